@@ -6,15 +6,18 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QStringList>
+#include <memory>
 
 class QTimer;
+class X11ServerImage;
 
 // A lowered panel that, while active, hides its children and rolls its lines of text
 // upward one pixel per tick. Each step draws the visible lines into an off-screen pixmap
 // the size of the text rectangle and repaints that rectangle only, so the roll does not
 // flicker; the pixmap exists only while the roll is active. The lines are laid out and
-// drawn once, when the roll starts, into a strip that each step copies from, and only
-// the columns that the lettering reaches are copied and repainted.
+// drawn once, when the roll starts, into strips that each step copies from, and only the
+// columns that the lettering reaches are copied and repainted. On X11 the X server keeps
+// a copy of the strips, and a step is a copy onto the window from there.
 class SecretPanel : public BevelPanel
 {
     Q_OBJECT
@@ -25,6 +28,7 @@ public:
     enum { TextMargin = 3, GlyphRoom = 2 };
 
     explicit SecretPanel(QWidget *parent = nullptr);
+    ~SecretPanel() override;
 
     QStringList lines() const { return m_lines; }
     void setLines(const QStringList &lines);
@@ -65,6 +69,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void start();
@@ -73,9 +78,14 @@ private:
     void showChildrenAgain();
     QPixmap blankPixmap(const QSize &size) const;
     QPixmap drawnLines() const;
+    QPixmap drawnLeadingLines() const;
     QRect inkColumns() const;
     void redrawLines();
+    void placeLinesOnServer();
+    void dropLinesOnServer();
     void drawLines();
+    void showStep();
+    int leadingRows() const;
     void drawLine(QPainter &painter, const QString &text, const QRect &rect) const;
 
     QTimer *const m_timer;
@@ -90,7 +100,9 @@ private:
     int m_lineHeight = 1;
     QPixmap m_buffer;
     QPixmap m_lineStrip;
+    QPixmap m_leadingLines;
     QRect m_inkColumns; // in the text rectangle, its whole height
+    std::unique_ptr<X11ServerImage> m_linesOnServer;
     QList<QPointer<QWidget>> m_shownChildren;
     QPointer<QWidget> m_focusBeforeRoll;
     bool m_pressed = false;
