@@ -84,7 +84,9 @@ void SecretPanel::start()
     m_offset = 0;
     const QFontMetrics metrics = fontMetrics();
     m_lineHeight = lineHeightFor(metrics.height(), metrics.leading(), m_textStyle);
+    // Blank until the first step.
     m_buffer = blankPixmap(textRect().size());
+    m_bufferBehind = false;
     m_lineStrip = drawnLines();
     m_leadingLines = drawnLeadingLines();
     m_inkColumns = inkColumns();
@@ -240,7 +242,7 @@ void SecretPanel::redrawLines()
     m_lineStrip = drawnLines();
     m_leadingLines = drawnLeadingLines();
     m_inkColumns = inkColumns();
-    drawLines();
+    m_bufferBehind = true;
     update(textRect());
     placeLinesOnServer();
 }
@@ -293,7 +295,7 @@ void SecretPanel::scrollStep()
     if (!m_active)
         return;
     m_offset = nextOffset(m_offset, int(m_lines.size()), m_lineHeight, m_cycled);
-    drawLines();
+    m_bufferBehind = true;
     showStep();
 }
 
@@ -321,8 +323,16 @@ int SecretPanel::leadingRows() const
     return qMin(m_lineHeight + firstLineTop(m_offset, m_lineHeight), textRect().height());
 }
 
-void SecretPanel::drawLines()
+const QPixmap &SecretPanel::buffer() const
 {
+    if (m_bufferBehind)
+        drawLines();
+    return m_buffer;
+}
+
+void SecretPanel::drawLines() const
+{
+    m_bufferBehind = false;
     if (m_buffer.isNull() || m_inkColumns.isEmpty())
         return;
     const int left = m_inkColumns.left();
@@ -357,7 +367,7 @@ void SecretPanel::paintEvent(QPaintEvent *event)
     if (!m_buffer.isNull()) {
         for (const QRect &rect : event->region() - text)
             painter.fillRect(rect, palette().brush(backgroundRole()));
-        painter.drawPixmap(text.topLeft(), m_buffer);
+        painter.drawPixmap(text.topLeft(), buffer());
     }
     // A step's repaint stays inside the text rectangle, away from the bevel.
     if (!text.contains(event->rect()))

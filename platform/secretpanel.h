@@ -12,12 +12,14 @@ class QTimer;
 class X11ServerImage;
 
 // A lowered panel that, while active, hides its children and rolls its lines of text
-// upward one pixel per tick. Each step draws the visible lines into an off-screen pixmap
-// the size of the text rectangle and repaints that rectangle only, so the roll does not
-// flicker; the pixmap exists only while the roll is active. The lines are laid out and
-// drawn once, when the roll starts, into strips that each step copies from, and only the
-// columns that the lettering reaches are copied and repainted. On X11 the X server keeps
-// a copy of the strips, and a step is a copy onto the window from there.
+// upward one pixel per tick. Each step shows the visible lines in the text rectangle in
+// one copy, so the roll does not flicker: the lines are laid out and drawn once, when the
+// roll starts, into strips that each step copies from, only over the columns that the
+// lettering reaches. Through the toolkit a step copies into an off-screen pixmap the size
+// of the text rectangle and repaints the rectangle from it; on X11 the X server keeps a
+// copy of the strips and a step is a copy onto the window from there, the pixmap being
+// drawn only when the toolkit paints the panel. The pixmap exists only while the roll is
+// active.
 class SecretPanel : public BevelPanel
 {
     Q_OBJECT
@@ -49,7 +51,8 @@ public:
     QRect textRect() const;
     int lineHeight() const { return m_lineHeight; }
     int offset() const { return m_offset; }
-    const QPixmap &buffer() const { return m_buffer; }
+    // Drawn for the current step when it is shown through the toolkit or asked for.
+    const QPixmap &buffer() const;
     // One tick of the roll: advance, draw off screen, repaint the text rectangle.
     void scrollStep();
 
@@ -83,7 +86,7 @@ private:
     void redrawLines();
     void placeLinesOnServer();
     void dropLinesOnServer();
-    void drawLines();
+    void drawLines() const;
     void showStep();
     int leadingRows() const;
     void drawLine(QPainter &painter, const QString &text, const QRect &rect) const;
@@ -98,7 +101,8 @@ private:
     bool m_active = false;
     int m_offset = 0;
     int m_lineHeight = 1;
-    QPixmap m_buffer;
+    mutable QPixmap m_buffer;
+    mutable bool m_bufferBehind = false; // the offset moved since the buffer was drawn
     QPixmap m_lineStrip;
     QPixmap m_leadingLines;
     QRect m_inkColumns; // in the text rectangle, its whole height
