@@ -256,6 +256,7 @@ void SecretPanel::placeLinesOnServer()
     if (!X11Window::available() || m_inkColumns.isEmpty() || ratio != qRound(ratio))
         return;
     const int scale = qRound(ratio);
+    m_serverScale = scale;
     const int left = m_inkColumns.left() * scale;
     const int width = m_inkColumns.width() * scale;
     QImage strip = m_lineStrip.toImage();
@@ -310,12 +311,13 @@ void SecretPanel::showStep()
         repaint(area);
         return;
     }
-    const int scale = qRound(devicePixelRatioF());
+    const int scale = m_serverScale;
     const QPoint target = mapTo(window(), area.topLeft()) * scale;
     const int width = area.width() * scale;
     m_linesOnServer->copyTo(QRect(0, m_offset * scale, width, area.height() * scale), target);
     m_linesOnServer->copyTo(
         QRect(0, m_lineStrip.height() + m_offset * scale, width, leadingRows() * scale), target);
+    m_linesOnServer->flush();
 }
 
 int SecretPanel::leadingRows() const

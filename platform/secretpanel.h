@@ -107,6 +107,7 @@ private:
     QPixmap m_leadingLines;
     QRect m_inkColumns; // in the text rectangle, its whole height
     std::unique_ptr<X11ServerImage> m_linesOnServer;
+    int m_serverScale = 1; // screen pixels per pixel of ours, where the server holds the lines
     QList<QPointer<QWidget>> m_shownChildren;
     QPointer<QWidget> m_focusBeforeRoll;
     bool m_pressed = false;

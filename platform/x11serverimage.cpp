@@ -89,30 +89,31 @@ std::unique_ptr<X11ServerImage> X11ServerImage::upload(quint32 window, const QIm
                       pixels.constScanLine(top));
     }
     xcb_flush(c);
-    return std::unique_ptr<X11ServerImage>(new X11ServerImage(window, pixmap, gc));
+    return std::unique_ptr<X11ServerImage>(new X11ServerImage(c, window, pixmap, gc));
 }
 
-X11ServerImage::X11ServerImage(quint32 window, quint32 pixmap, quint32 gc)
-    : m_window(window), m_pixmap(pixmap), m_gc(gc)
+// The connection lives as long as the application, which outlives every window's image.
+X11ServerImage::X11ServerImage(xcb_connection_t *connection, quint32 window, quint32 pixmap,
+                               quint32 gc)
+    : m_connection(connection), m_window(window), m_pixmap(pixmap), m_gc(gc)
 {
 }
 
 X11ServerImage::~X11ServerImage()
 {
-    if (xcb_connection_t *c = X11Window::connection()) {
-        xcb_free_gc(c, m_gc);
-        xcb_free_pixmap(c, m_pixmap);
-        xcb_flush(c);
-    }
+    xcb_free_gc(m_connection, m_gc);
+    xcb_free_pixmap(m_connection, m_pixmap);
+    xcb_flush(m_connection);
 }
 
 void X11ServerImage::copyTo(const QRect &source, const QPoint &target) const
 {
-    xcb_connection_t *c = X11Window::connection();
-    if (!c)
-        return;
-    xcb_copy_area(c, m_pixmap, m_window, m_gc, int16_t(source.x()), int16_t(source.y()),
-                  int16_t(target.x()), int16_t(target.y()), uint16_t(source.width()),
-                  uint16_t(source.height()));
-    xcb_flush(c);
+    xcb_copy_area(m_connection, m_pixmap, m_window, m_gc, int16_t(source.x()),
+                  int16_t(source.y()), int16_t(target.x()), int16_t(target.y()),
+                  uint16_t(source.width()), uint16_t(source.height()));
+}
+
+void X11ServerImage::flush() const
+{
+    xcb_flush(m_connection);
 }
