@@ -1,12 +1,15 @@
 #include "secretpanel.h"
 
 #include "error.h"
+#include "x11serverimage.h"
+#include "x11window.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QWindow>
 #include <QtMath>
 
 SecretPanel::SecretPanel(QWidget *parent)
@@ -15,6 +18,8 @@ SecretPanel::SecretPanel(QWidget *parent)
     m_timer->setTimerType(Qt::PreciseTimer);
     connect(m_timer, &QTimer::timeout, this, &SecretPanel::scrollStep);
 }
+
+SecretPanel::~SecretPanel() = default;
 
 void SecretPanel::setLines(const QStringList &lines)
 {
@@ -79,8 +84,11 @@ void SecretPanel::start()
     m_offset = 0;
     const QFontMetrics metrics = fontMetrics();
     m_lineHeight = lineHeightFor(metrics.height(), metrics.leading(), m_textStyle);
+    // Blank until the first step.
     m_buffer = blankPixmap(textRect().size());
+    m_bufferBehind = false;
     m_lineStrip = drawnLines();
+    m_leadingLines = drawnLeadingLines();
     m_inkColumns = inkColumns();
     m_timer->start(m_interval);
     if (!m_timer->isActive()) {
@@ -88,6 +96,7 @@ void SecretPanel::start()
         m_timer->stop();
         m_buffer = QPixmap();
         m_lineStrip = QPixmap();
+        m_leadingLines = QPixmap();
         m_inkColumns = QRect();
         throw Error(QStringLiteral("Pas assez de timers disponibles"));
     }
@@ -95,6 +104,7 @@ void SecretPanel::start()
     // The buffer covers the text rectangle whole: the panel paints its own background.
     setAttribute(Qt::WA_OpaquePaintEvent);
     update();
+    placeLinesOnServer();
 }
 
 void SecretPanel::stop()
@@ -104,7 +114,9 @@ void SecretPanel::stop()
     m_timer->stop();
     m_buffer = QPixmap();
     m_lineStrip = QPixmap();
+    m_leadingLines = QPixmap();
     m_inkColumns = QRect();
+    dropLinesOnServer();
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     showChildrenAgain();
     update();
@@ -152,19 +164,42 @@ QPixmap SecretPanel::blankPixmap(const QSize &size) const
     return pixmap;
 }
 
-// Every line, one line height below the other, as each step would draw it; one more row
-// below holds the last line's engraved highlight.
+// Every line, one line height below the other, drawn in order as the steps draw them, and
+// below the last one a text rectangle of blank rows for the steps that pass it.
 QPixmap SecretPanel::drawnLines() const
 {
     const int width = textRect().width();
-    QPixmap strip = blankPixmap(QSize(width, int(m_lines.size()) * m_lineHeight + 1));
+    const int lineCount = int(m_lines.size());
+    QPixmap strip = blankPixmap(QSize(width, lineCount * m_lineHeight + textRect().height()));
     if (strip.isNull())
         return strip;
     QPainter painter(&strip);
     painter.setFont(font());
-    for (int index = 0; index < m_lines.size(); ++index)
+    for (int index = 0; index < lineCount; ++index)
         drawLine(painter, m_lines.at(index), QRect(0, index * m_lineHeight, width, m_lineHeight));
     return strip;
+}
+
+// A step draws no line above the first it shows, and the lettering of a line may reach a
+// little into the next: each line's place as it looks when that line comes first, drawn
+// with the lines after it and none before.
+QPixmap SecretPanel::drawnLeadingLines() const
+{
+    const int width = textRect().width();
+    const int lineCount = int(m_lines.size());
+    QPixmap bands = blankPixmap(QSize(width, lineCount * m_lineHeight));
+    if (bands.isNull())
+        return bands;
+    constexpr int LinesReaching = 3; // a line and those after it that may reach into it
+    QPainter painter(&bands);
+    painter.setFont(font());
+    for (int first = 0; first < lineCount; ++first) {
+        painter.setClipRect(QRect(0, first * m_lineHeight, width, m_lineHeight));
+        for (int index = first; index < qMin(lineCount, first + LinesReaching); ++index)
+            drawLine(painter, m_lines.at(index),
+                     QRect(0, index * m_lineHeight, width, m_lineHeight));
+    }
+    return bands;
 }
 
 // The columns where some line has lettering; elsewhere every step leaves the panel colour.
@@ -205,9 +240,55 @@ void SecretPanel::redrawLines()
         return;
     m_buffer = blankPixmap(textRect().size());
     m_lineStrip = drawnLines();
+    m_leadingLines = drawnLeadingLines();
     m_inkColumns = inkColumns();
-    drawLines();
+    m_bufferBehind = true;
     update(textRect());
+    placeLinesOnServer();
+}
+
+// The X server's copy of the lettered columns: the strip, and below it the lines as they
+// look when they come first. Only where the screen's pixels are whole multiples of ours.
+void SecretPanel::placeLinesOnServer()
+{
+    dropLinesOnServer();
+    const qreal ratio = devicePixelRatioF();
+    if (!X11Window::available() || m_inkColumns.isEmpty() || ratio != qRound(ratio))
+        return;
+    const int scale = qRound(ratio);
+    m_serverScale = scale;
+    const int left = m_inkColumns.left() * scale;
+    const int width = m_inkColumns.width() * scale;
+    QImage strip = m_lineStrip.toImage();
+    QImage leading = m_leadingLines.toImage();
+    strip.setDevicePixelRatio(1);
+    leading.setDevicePixelRatio(1);
+    QImage both(width, strip.height() + leading.height(), QImage::Format_RGB32);
+    QPainter painter(&both);
+    painter.drawImage(QPoint(0, 0), strip, QRect(left, 0, width, strip.height()));
+    painter.drawImage(QPoint(0, strip.height()), leading, QRect(left, 0, width, leading.height()));
+    painter.end();
+    m_linesOnServer = X11ServerImage::upload(quint32(window()->winId()), both);
+    // The toolkit's own copy of the window lags behind; where the window must be drawn
+    // again from it, the text rectangle is repainted from the buffer first.
+    if (m_linesOnServer)
+        window()->windowHandle()->installEventFilter(this);
+}
+
+void SecretPanel::dropLinesOnServer()
+{
+    if (!m_linesOnServer)
+        return;
+    m_linesOnServer.reset();
+    if (QWindow *handle = window()->windowHandle())
+        handle->removeEventFilter(this);
+}
+
+bool SecretPanel::eventFilter(QObject *, QEvent *event)
+{
+    if (event->type() == QEvent::Expose)
+        update(textRect());
+    return false;
 }
 
 void SecretPanel::scrollStep()
@@ -215,30 +296,58 @@ void SecretPanel::scrollStep()
     if (!m_active)
         return;
     m_offset = nextOffset(m_offset, int(m_lines.size()), m_lineHeight, m_cycled);
-    drawLines();
-    if (!m_inkColumns.isEmpty())
-        repaint(m_inkColumns.translated(textRect().topLeft()));
+    m_bufferBehind = true;
+    showStep();
 }
 
-// The strip from the offset down; below the last line the text rectangle stays blank.
-void SecretPanel::drawLines()
+// The rows of the strip from the offset on, then over them the rows of the first line
+// shown as it looks when it comes first.
+void SecretPanel::showStep()
 {
+    if (m_inkColumns.isEmpty())
+        return;
+    const QRect area = m_inkColumns.translated(textRect().topLeft());
+    if (!m_linesOnServer) {
+        repaint(area);
+        return;
+    }
+    const int scale = m_serverScale;
+    const QPoint target = mapTo(window(), area.topLeft()) * scale;
+    const int width = area.width() * scale;
+    m_linesOnServer->copyTo(QRect(0, m_offset * scale, width, area.height() * scale), target);
+    m_linesOnServer->copyTo(
+        QRect(0, m_lineStrip.height() + m_offset * scale, width, leadingRows() * scale), target);
+    m_linesOnServer->flush();
+}
+
+int SecretPanel::leadingRows() const
+{
+    return qMin(m_lineHeight + firstLineTop(m_offset, m_lineHeight), textRect().height());
+}
+
+const QPixmap &SecretPanel::buffer() const
+{
+    if (m_bufferBehind)
+        drawLines();
+    return m_buffer;
+}
+
+void SecretPanel::drawLines() const
+{
+    m_bufferBehind = false;
     if (m_buffer.isNull() || m_inkColumns.isEmpty())
         return;
-    const int stripHeight = int(m_lineStrip.deviceIndependentSize().height());
-    const int height = m_inkColumns.height();
-    const int shown = qBound(0, stripHeight - m_offset, height);
     const int left = m_inkColumns.left();
     const int width = m_inkColumns.width();
+    const int rows = leadingRows();
     const qreal ratio = m_buffer.devicePixelRatio();
     QPainter painter(&m_buffer);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    if (shown > 0)
-        painter.drawPixmap(QRectF(left, 0, width, shown), m_lineStrip,
-                           QRectF(left * ratio, m_offset * ratio, width * ratio, shown * ratio));
-    if (shown < height)
-        painter.fillRect(QRect(left, shown, width, height - shown),
-                         palette().color(backgroundRole()));
+    painter.drawPixmap(
+        QRectF(left, 0, width, m_inkColumns.height()), m_lineStrip,
+        QRectF(left * ratio, m_offset * ratio, width * ratio, m_inkColumns.height() * ratio));
+    painter.drawPixmap(QRectF(left, 0, width, rows), m_leadingLines,
+                       QRectF(left * ratio, m_offset * ratio, width * ratio, rows * ratio));
 }
 
 void SecretPanel::drawLine(QPainter &painter, const QString &text, const QRect &rect) const
@@ -260,7 +369,7 @@ void SecretPanel::paintEvent(QPaintEvent *event)
     if (!m_buffer.isNull()) {
         for (const QRect &rect : event->region() - text)
             painter.fillRect(rect, palette().brush(backgroundRole()));
-        painter.drawPixmap(text.topLeft(), m_buffer);
+        painter.drawPixmap(text.topLeft(), buffer());
     }
     // A step's repaint stays inside the text rectangle, away from the bevel.
     if (!text.contains(event->rect()))

@@ -6,15 +6,20 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QStringList>
+#include <memory>
 
 class QTimer;
+class X11ServerImage;
 
 // A lowered panel that, while active, hides its children and rolls its lines of text
-// upward one pixel per tick. Each step draws the visible lines into an off-screen pixmap
-// the size of the text rectangle and repaints that rectangle only, so the roll does not
-// flicker; the pixmap exists only while the roll is active. The lines are laid out and
-// drawn once, when the roll starts, into a strip that each step copies from, and only
-// the columns that the lettering reaches are copied and repainted.
+// upward one pixel per tick. Each step shows the visible lines in the text rectangle in
+// one copy, so the roll does not flicker: the lines are laid out and drawn once, when the
+// roll starts, into strips that each step copies from, only over the columns that the
+// lettering reaches. Through the toolkit a step copies into an off-screen pixmap the size
+// of the text rectangle and repaints the rectangle from it; on X11 the X server keeps a
+// copy of the strips and a step is a copy onto the window from there, the pixmap being
+// drawn only when the toolkit paints the panel. The pixmap exists only while the roll is
+// active.
 class SecretPanel : public BevelPanel
 {
     Q_OBJECT
@@ -25,6 +30,7 @@ public:
     enum { TextMargin = 3, GlyphRoom = 2 };
 
     explicit SecretPanel(QWidget *parent = nullptr);
+    ~SecretPanel() override;
 
     QStringList lines() const { return m_lines; }
     void setLines(const QStringList &lines);
@@ -45,7 +51,8 @@ public:
     QRect textRect() const;
     int lineHeight() const { return m_lineHeight; }
     int offset() const { return m_offset; }
-    const QPixmap &buffer() const { return m_buffer; }
+    // Drawn for the current step when it is shown through the toolkit or asked for.
+    const QPixmap &buffer() const;
     // One tick of the roll: advance, draw off screen, repaint the text rectangle.
     void scrollStep();
 
@@ -65,6 +72,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void start();
@@ -73,9 +81,14 @@ private:
     void showChildrenAgain();
     QPixmap blankPixmap(const QSize &size) const;
     QPixmap drawnLines() const;
+    QPixmap drawnLeadingLines() const;
     QRect inkColumns() const;
     void redrawLines();
-    void drawLines();
+    void placeLinesOnServer();
+    void dropLinesOnServer();
+    void drawLines() const;
+    void showStep();
+    int leadingRows() const;
     void drawLine(QPainter &painter, const QString &text, const QRect &rect) const;
 
     QTimer *const m_timer;
@@ -88,9 +101,13 @@ private:
     bool m_active = false;
     int m_offset = 0;
     int m_lineHeight = 1;
-    QPixmap m_buffer;
+    mutable QPixmap m_buffer;
+    mutable bool m_bufferBehind = false; // the offset moved since the buffer was drawn
     QPixmap m_lineStrip;
+    QPixmap m_leadingLines;
     QRect m_inkColumns; // in the text rectangle, its whole height
+    std::unique_ptr<X11ServerImage> m_linesOnServer;
+    int m_serverScale = 1; // screen pixels per pixel of ours, where the server holds the lines
     QList<QPointer<QWidget>> m_shownChildren;
     QPointer<QWidget> m_focusBeforeRoll;
     bool m_pressed = false;

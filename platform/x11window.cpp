@@ -8,15 +8,15 @@
 #include <iterator>
 #include <memory>
 
-namespace {
-
-xcb_connection_t *connection()
+xcb_connection_t *X11Window::connection()
 {
     if (!qGuiApp)
         return nullptr;
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     return x11 ? x11->connection() : nullptr;
 }
+
+namespace {
 
 template <typename T> using Reply = std::unique_ptr<T, decltype(&free)>;
 

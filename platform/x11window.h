@@ -7,6 +7,8 @@
 
 #include <initializer_list>
 
+struct xcb_connection_t;
+
 // Small helpers on X11 top-level windows, for the program's own marks on the X server:
 // window class names and captions. Every call is a no-op, or gives an empty result,
 // when the program does not run on the xcb platform (as in offscreen tests).
@@ -16,6 +18,8 @@ public:
     enum { CaptionBufferSize = 256 }; // captions and class names are read with this room
 
     static bool available();
+    // The program's connection to the X server; null elsewhere.
+    static xcb_connection_t *connection();
 
     // A top-level window that is never mapped, placed at the centre of the screen.
     static quint32 createHidden(const QByteArray &instanceName, const QByteArray &className,

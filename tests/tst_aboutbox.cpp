@@ -3,6 +3,7 @@
 #include "hinttext.h"
 #include "imagecolours.h"
 #include "principale.h"
+#include "rolledtext.h"
 #include "secretpanel.h"
 #include "stretchedimage.h"
 #include "x11probe.h"
@@ -51,6 +52,26 @@ void startRoll(AboutBox &box)
     QTRY_VERIFY(box.SecretPanel1->offset() >= 2);
 }
 
+// What the X server shows in the credits panel's text rectangle.
+QImage textOnScreen(AboutBox &box)
+{
+    const QRect text = box.SecretPanel1->textRect();
+    return box.screen()
+        ->grabWindow(box.winId(), text.x(), text.y(), text.width(), text.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// A roll whose steps the test takes itself, the pointer away so that no tooltip covers it.
+void startSteppedRoll(AboutBox &box)
+{
+    QCursor::setPos(box.frameGeometry().bottomRight() + QPoint(40, 40));
+    box.SecretPanel1->setInterval(3600 * 1000);
+    box.ProgramIconClick();
+    QVERIFY(box.SecretPanel1->isActive());
+    QCoreApplication::processEvents();
+}
+
 // Runs `act` on the about box once the command under test has shown it modally.
 void whenAboutBoxShows(const std::function<void(AboutBox *)> &act)
 {
@@ -83,6 +104,8 @@ private slots:
 
     void rollStartsAndStopsByClicks();
     void doubleClickOnThePictureKeepsTheRoll();
+    void creditsOnTheScreenFollowEveryStep();
+    void creditsComeBackWholeWhenUncovered();
     void keys_data();
     void keys();
     void closeRequestCancels_data();
@@ -272,6 +295,37 @@ void TestAboutBox::doubleClickOnThePictureKeepsTheRoll()
     QTest::mouseRelease(m_box->SecretPanel1, Qt::LeftButton, {}, picture);
     QVERIFY(m_box->SecretPanel1->isActive());
     QVERIFY(noControlShown(*m_box));
+}
+
+// Through a whole cycle and past its wrap, what the screen shows is the lines as drawn
+// one by one at each offset.
+void TestAboutBox::creditsOnTheScreenFollowEveryStep()
+{
+    startSteppedRoll(*m_box);
+    const SecretPanel *panel = m_box->SecretPanel1;
+    const int steps = (int(panel->lines().size()) - 1) * panel->lineHeight() + 3;
+    for (int step = 0; step < steps; ++step) {
+        m_box->SecretPanel1->scrollStep();
+        QVERIFY2(textOnScreen(*m_box) == rolledText(*panel),
+                 qPrintable(QStringLiteral("offset %1").arg(panel->offset())));
+    }
+}
+
+// The X server keeps nothing of what a window covers: once the cover goes, the credits
+// must come back as the roll stands, not as the toolkit last drew them.
+void TestAboutBox::creditsComeBackWholeWhenUncovered()
+{
+    startSteppedRoll(*m_box);
+    SecretPanel *panel = m_box->SecretPanel1;
+    for (int step = 0; step < 60; ++step)
+        panel->scrollStep();
+    QWidget cover;
+    cover.setGeometry(QRect(m_box->mapToGlobal(QPoint(0, 0)), m_box->size()));
+    cover.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&cover));
+    panel->scrollStep();
+    cover.hide();
+    QTRY_VERIFY(textOnScreen(*m_box) == rolledText(*panel));
 }
 
 void TestAboutBox::keys_data()

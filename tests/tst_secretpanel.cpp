@@ -1,3 +1,5 @@
+#include "designfont.h"
+#include "rolledtext.h"
 #include "secretpanel.h"
 
 #include <QApplication>
@@ -40,32 +42,6 @@ QRect boundsOf(const QImage &image, const QColor &color)
         }
     }
     return bounds;
-}
-
-// The text rectangle as each step must show it: the lines from the offset on, each drawn
-// on its own, centred, the highlight one pixel right and down, then the ink.
-QImage expectedText(const SecretPanel &panel)
-{
-    const QSize size = panel.textRect().size();
-    const QPalette &palette = panel.palette();
-    const qreal ratio = panel.devicePixelRatioF();
-    QImage image(size * ratio, QImage::Format_RGB32);
-    image.setDevicePixelRatio(ratio);
-    image.fill(palette.color(QPalette::Button));
-    QPainter painter(&image);
-    painter.setFont(panel.font());
-    const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine | Qt::TextExpandTabs;
-    const int height = panel.lineHeight();
-    int index = SecretPanel::firstLine(panel.offset(), height);
-    for (int top = SecretPanel::firstLineTop(panel.offset(), height);
-         top < size.height() && index < panel.lines().size(); top += height, ++index) {
-        const QRect line(0, top, size.width(), height);
-        painter.setPen(palette.color(QPalette::Light));
-        painter.drawText(line.translated(1, 1), flags, panel.lines().at(index));
-        painter.setPen(palette.color(QPalette::WindowText));
-        painter.drawText(line, flags, panel.lines().at(index));
-    }
-    return image;
 }
 
 } // namespace
@@ -370,6 +346,8 @@ void TestSecretPanel::everyStepShowsTheLinesFromItsOffset()
           << QString() << QStringLiteral("\tavec une tabulation")
           << QStringLiteral("   37000 Tours");
     auto panel = makePanel(lines);
+    // The about box's font: hinted in full, some lettering reaches into the next line.
+    panel->setFont(DesignFont::sansSerif(11));
     panel->setInterval(3600 * 1000); // the test takes the steps
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -389,7 +367,7 @@ void TestSecretPanel::everyStepShowsTheLinesFromItsOffset()
     const int steps = (int(lines.size()) - 1) * panel->lineHeight() + 3;
     for (int step = 0; step < steps; ++step) {
         panel->scrollStep();
-        const QImage expected = expectedText(*panel);
+        const QImage expected = rolledText(*panel);
         const QString where = QStringLiteral("offset %1").arg(panel->offset());
         QVERIFY2(bufferShown() == expected, qPrintable(where));
         QVERIFY2(onScreen() == expected, qPrintable(where));
@@ -409,8 +387,8 @@ void TestSecretPanel::everyStepShowsTheLinesFromItsOffset()
     // Lines changed during the roll show from the next step on, the old ones gone.
     panel->setLines({QStringLiteral("i")});
     panel->scrollStep();
-    QVERIFY(bufferShown() == expectedText(*panel));
-    QVERIFY(onScreen() == expectedText(*panel));
+    QVERIFY(bufferShown() == rolledText(*panel));
+    QVERIFY(onScreen() == rolledText(*panel));
 }
 
 QTEST_MAIN(TestSecretPanel)
