@@ -251,10 +251,15 @@ void Bench::measure(const ProgramUnderTest &subject, bool counted, const std::st
     std::string progress = line;
     if (subject.hasCreditsRoll) {
         if (const std::optional<RollCost> roll = measureCreditsRoll(*run)) {
+            const double idlePercent =
+                idleCpu / double(std::chrono::milliseconds(m_options.idle).count()) * 100.0;
+            const double aboveIdle = roll->programPercent - idlePercent;
             record(counted, subject.subject, Measure::RollCpu, roll->programPercent);
+            record(counted, subject.subject, Measure::RollCpuAboveIdle, aboveIdle);
             record(counted, subject.subject, Measure::RollServerCpu, roll->serverPercent);
-            std::snprintf(line, sizeof line, "; credits roll: CPU %.3f %%, X server %.3f %%",
-                          roll->programPercent, roll->serverPercent);
+            std::snprintf(line, sizeof line,
+                          "; credits roll: CPU %.3f %% (%.3f %% above idle), X server %.3f %%",
+                          roll->programPercent, aboveIdle, roll->serverPercent);
             progress += line;
         }
     }

@@ -11,6 +11,7 @@ enum class Measure {
     IdleWakeups,
     IdleServerCpu,
     RollCpu,
+    RollCpuAboveIdle,
     RollServerCpu,
     Instructions,
 };
@@ -32,7 +33,7 @@ struct MeasureInfo
     bool perIdleWindow = false;
 };
 
-constexpr std::array<MeasureInfo, 10> Measures{{
+constexpr std::array<MeasureInfo, 11> Measures{{
     {Measure::Map, "start-up: first map", "ms", 1, MeasureInfo::Goal::None, 0},
     {Measure::FirstPaint, "start-up: first painted frame", "ms", 1, MeasureInfo::Goal::RatioAtMost,
      1.2},
@@ -46,6 +47,10 @@ constexpr std::array<MeasureInfo, 10> Measures{{
      true},
     {Measure::RollCpu, "credits roll: CPU", "% of a core", 3, MeasureInfo::Goal::ValueBelow, 1.0,
      true},
+    // The roll's own cost: the same launch's idle CPU taken away. Each wakeup's cost depends
+    // much on the machine, and the whole program's CPU includes its clock.
+    {Measure::RollCpuAboveIdle, "credits roll: CPU above idle", "% of a core", 3,
+     MeasureInfo::Goal::ValueBelow, 1.0, true},
     {Measure::RollServerCpu, "credits roll: X server CPU", "% of a core", 3,
      MeasureInfo::Goal::None, 0, true},
     {Measure::Instructions, "callgrind: instructions to first idle", "millions", 2,
