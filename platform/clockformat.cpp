@@ -41,9 +41,11 @@ Expansion expand(QStringView format, QStringView twelveHourFormat)
     return result;
 }
 
-QString twoDigits(int value)
+// Hours, minutes and seconds only, 0 to 59; written by hand, as it runs every second.
+void appendTwoDigits(QString &text, int value)
 {
-    return QStringLiteral("%1").arg(value, 2, 10, QChar(u'0'));
+    text += QChar(char16_t(u'0' + value / 10));
+    text += QChar(char16_t(u'0' + value % 10));
 }
 
 } // namespace
@@ -99,8 +101,16 @@ QString ClockFormat::format(const QTime &time) const
 {
     const int hour = time.hour();
     const int shownHour = m_twelveHours ? (hour % 12 == 0 ? 12 : hour % 12) : hour;
-    QString text = m_leadingZero ? twoDigits(shownHour) : QString::number(shownHour);
-    text += m_separator + twoDigits(time.minute()) + m_separator + twoDigits(time.second());
+    QString text;
+    text.reserve(9 + qMax(m_am.size(), m_pm.size()));
+    if (m_leadingZero || shownHour >= 10)
+        appendTwoDigits(text, shownHour);
+    else
+        text += QChar(char16_t(u'0' + shownHour));
+    text += m_separator;
+    appendTwoDigits(text, time.minute());
+    text += m_separator;
+    appendTwoDigits(text, time.second());
     if (m_twelveHours)
         text += u' ' + (hour < 12 ? m_am : m_pm);
     return text;
