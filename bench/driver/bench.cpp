@@ -38,6 +38,7 @@ constexpr auto IdleSample = 10ms;
 constexpr int IdleSamples = 5;
 constexpr auto IdleCpuPerSample = 1ms;
 constexpr auto IdleWait = 300s;
+constexpr auto CallgrindIdleWindow = 10s;
 
 constexpr auto NativeStartWait = 30s;
 constexpr auto CallgrindStartWait = 600s;
@@ -368,22 +369,42 @@ void Bench::measureInstructions(const ProgramUnderTest &subject, bool counted, b
 {
     const std::unique_ptr<Launch> run = launch(subject, true, CallgrindStartWait);
     waitUntilIdle(*run);
-    const pid_t pid = run->process->pid();
-    const std::string command =
-        m_options.callgrindControl + " --dump " + std::to_string(pid) + " >/dev/null 2>&1";
+    const unsigned long long toIdle = dumpInstructions(subject, *run, 1);
+    record(counted, subject.subject, Measure::Instructions, double(toIdle) / 1e6);
+    if (profile && counted)
+        m_results.setProfile(subject.subject,
+                             Callgrind::topInclusive(dumpPath(*run, 1), ProfileLines));
+    // Each dump starts the count again: the second holds the idle window alone.
+    if (m_server.pause(Clock::now() + CallgrindIdleWindow, run->process->exitFd()) ==
+        XServer::Wait::FdReady)
+        throw std::runtime_error("the program ended under callgrind while idle");
+    const unsigned long long idle = dumpInstructions(subject, *run, 2);
+    record(counted, subject.subject, Measure::IdleInstructions, double(idle) / 1e3);
+    std::cerr << round << ", " << subject.name << " under callgrind: " << double(toIdle) / 1e6
+              << " M instructions to the first idle, " << double(idle) / 1e3 << " k in "
+              << CallgrindIdleWindow.count() << " s of idle" << std::endl;
+    finish(subject, *run);
+}
+
+std::filesystem::path Bench::dumpPath(const Launch &run, int dumpNumber) const
+{
+    const pid_t pid = run.process->pid();
+    return run.folder /
+           ("callgrind.out." + std::to_string(pid) + "." + std::to_string(dumpNumber));
+}
+
+unsigned long long Bench::dumpInstructions(const ProgramUnderTest &subject, const Launch &run,
+                                           int dumpNumber)
+{
+    const std::string command = m_options.callgrindControl + " --dump " +
+                                std::to_string(run.process->pid()) + " >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0)
         throw std::runtime_error("callgrind_control could not dump the profile of " + subject.name);
-    const std::filesystem::path dump =
-        run->folder / ("callgrind.out." + std::to_string(pid) + ".1");
+    const std::filesystem::path dump = dumpPath(run, dumpNumber);
     const std::optional<unsigned long long> total = Callgrind::total(readText(dump));
     if (!total)
         throw std::runtime_error("no instruction count in " + dump.string());
-    record(counted, subject.subject, Measure::Instructions, double(*total) / 1e6);
-    if (profile && counted)
-        m_results.setProfile(subject.subject, Callgrind::topInclusive(dump, ProfileLines));
-    std::cerr << round << ", " << subject.name << " under callgrind: " << double(*total) / 1e6
-              << " M instructions to the first idle" << std::endl;
-    finish(subject, *run);
+    return *total;
 }
 
 // Sampling /proc only decides when to take the dump; the count itself does not depend

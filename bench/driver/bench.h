@@ -62,6 +62,10 @@ private:
     std::optional<RollCost> measureCreditsRoll(Launch &run);
     bool openAboutBox(Launch &run, Rect &aboutBox);
     bool creditsRolling(const Rect &textArea, int watchFd);
+    // The instructions counted since the program started or since the last dump.
+    unsigned long long dumpInstructions(const ProgramUnderTest &subject, const Launch &run,
+                                        int dumpNumber);
+    std::filesystem::path dumpPath(const Launch &run, int dumpNumber) const;
     void waitUntilIdle(Launch &run);
     void finish(const ProgramUnderTest &subject, Launch &run);
     [[noreturn]] void programEnded(const ProgramUnderTest &subject, const Launch &run);

@@ -14,6 +14,7 @@ enum class Measure {
     RollCpuAboveIdle,
     RollServerCpu,
     Instructions,
+    IdleInstructions,
 };
 
 // How a measure is shown and judged. A ratio goal compares the medians of
@@ -33,7 +34,7 @@ struct MeasureInfo
     bool perIdleWindow = false;
 };
 
-constexpr std::array<MeasureInfo, 11> Measures{{
+constexpr std::array<MeasureInfo, 12> Measures{{
     {Measure::Map, "start-up: first map", "ms", 1, MeasureInfo::Goal::None, 0},
     {Measure::FirstPaint, "start-up: first painted frame", "ms", 1, MeasureInfo::Goal::RatioAtMost,
      1.2},
@@ -54,5 +55,8 @@ constexpr std::array<MeasureInfo, 11> Measures{{
     {Measure::RollServerCpu, "credits roll: X server CPU", "% of a core", 3,
      MeasureInfo::Goal::None, 0, true},
     {Measure::Instructions, "callgrind: instructions to first idle", "millions", 2,
+     MeasureInfo::Goal::None, 0},
+    // The work at rest, free of the machine's noise: the same clock ticks for both.
+    {Measure::IdleInstructions, "callgrind: instructions in 10 s of idle", "thousands", 0,
      MeasureInfo::Goal::None, 0},
 }};
