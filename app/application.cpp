@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "cursorresource.h"
+#include "designfont.h"
 #include "error.h"
 #include "helpkeyfilter.h"
 #include "hinttracker.h"
@@ -39,6 +40,10 @@ constexpr char ActivationRequest[] = "_MORPHOCALCULE_ACTIVATE";
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
     setQuitOnLastWindowClosed(false);
+    // Every window is drawn in the design font. As the default, it is also the font that a
+    // line edit lays its text out in before it takes its own, so the toolkit's default
+    // font is never loaded at all.
+    setFont(DesignFont::sansSerif(11));
     // Until the title is set, the application window is named after the executable.
     m_title = QFileInfo(applicationFilePath()).completeBaseName();
     m_applicationWindow = X11Window::createHidden(m_title.toLocal8Bit(), "TApplication", m_title);
