@@ -1,6 +1,7 @@
 #include "cursorresource.h"
 
 #include "pixelart.h"
+#include "pixelartfile.h"
 
 #include <QBitmap>
 #include <QImage>
@@ -20,7 +21,7 @@ QImage emptyBitmapImage(QSize size)
 
 QCursor CursorResource::load(const QString &path, QPoint hotSpot)
 {
-    QImage image = QImage(path).convertToFormat(QImage::Format_ARGB32);
+    QImage image = PixelArtFile::read(path).convertToFormat(QImage::Format_ARGB32);
     if (image.isNull())
         return QCursor(Qt::ArrowCursor);
     // X takes a bitmap cursor at its size in device pixels: on a denser screen it is

@@ -1,5 +1,6 @@
 #include "pixelart.h"
 
+#include "pixelartfile.h"
 #include "pixelarticonengine.h"
 
 #include <QGuiApplication>
@@ -36,5 +37,5 @@ QImage PixelArt::scaled(const QImage &art, QSize size)
 
 QIcon PixelArt::icon(const QString &path)
 {
-    return QIcon(new PixelArtIconEngine(QImage(path)));
+    return QIcon(new PixelArtIconEngine(PixelArtFile::read(path)));
 }

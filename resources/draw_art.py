@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws the tool bar's pixel art: the four glyphs and the two hand cursors as XPM
-files, and the wallpaper as a palette PNG. Run it from anywhere; it rewrites the
+files, and the wallpaper as an IDX8 palette picture (see platform/pixelartfile.h). Run it from anywhere; it rewrites the
 files beside itself. The XPM files can also be edited by hand afterwards.
 
 Glyphs use the sixteen standard colours. A glyph's transparent colour is that of its
@@ -11,7 +11,6 @@ an embossed grey copy of the first.
 import os
 import random
 import struct
-import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -245,11 +244,6 @@ def write_cursor(name, art, comment):
     write_xpm(name, lines, "None", comment)
 
 
-def png_chunk(kind, data):
-    body = kind + data
-    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-
 def write_wallpaper(name, width, height):
     """Silver with lighter grey flecks, a few pixels long, scattered at random."""
     palette = [(192, 192, 192), (200, 200, 200), (208, 208, 208), (216, 216, 216)]
@@ -264,14 +258,11 @@ def write_wallpaper(name, width, height):
             px, py = (x + i, y) if horizontal else (x, y + i)
             if px < width and py < height:
                 pixels[py][px] = max(pixels[py][px], shade)
-    raw = b"".join(b"\x00" + bytes(line) for line in pixels)
-    png = b"\x89PNG\r\n\x1a\n"
-    png += png_chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 3, 0, 0, 0))
-    png += png_chunk(b"PLTE", b"".join(bytes(colour) for colour in palette))
-    png += png_chunk(b"IDAT", zlib.compress(raw, 9))
-    png += png_chunk(b"IEND", b"")
+    picture = b"IDX8" + struct.pack("<HHH", width, height, len(palette))
+    picture += b"".join(bytes(colour) for colour in palette)
+    picture += b"".join(bytes(line) for line in pixels)
     with open(os.path.join(HERE, name), "wb") as out:
-        out.write(png)
+        out.write(picture)
 
 
 def main():
@@ -286,7 +277,7 @@ def main():
                 "Quitter: a green arrow leaving a door", cells=1)
     write_cursor("handpnt.xpm", HAND_POINTING, "pointing hand, hot spot (0, 0)")
     write_cursor("sb_drag.xpm", HAND_GRABBING, "grabbing hand, hot spot (15, 16)")
-    write_wallpaper("background.png", 640, 125)
+    write_wallpaper("background.idx", 640, 125)
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 #include "aboutbox.h"
 #include "applicationtest.h"
 #include "imagecolours.h"
+#include "pixelartfile.h"
 #include "principale.h"
 #include "secretpanel.h"
 #include "speedbar.h"
@@ -74,7 +75,7 @@ bool inWholeBlocks(const QImage &shown)
 // The pointer of a cursor picture: black and white where it is opaque.
 QImage cursorArt(const QString &path)
 {
-    QImage art = QImage(path).convertToFormat(QImage::Format_ARGB32);
+    QImage art = PixelArtFile::read(path).convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < art.height(); ++y) {
         for (int x = 0; x < art.width(); ++x) {
             const QRgb pixel = art.pixel(x, y);
@@ -251,7 +252,7 @@ void TestHighDpi::pixelArtKeepsItsEdges()
         picture = button->glyph().greyCell(palette.color(QPalette::Dark).rgb(),
                                            palette.color(QPalette::Button).rgb());
     } else {
-        picture = QImage(art);
+        picture = PixelArtFile::read(art);
     }
     if (part.isValid())
         picture = picture.copy(part);

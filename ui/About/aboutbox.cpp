@@ -6,6 +6,7 @@
 #include "fixeddialogframe.h"
 #include "hinttext.h"
 #include "pixelart.h"
+#include "pixelartfile.h"
 #include "secretpanel.h"
 #include "stretchedimage.h"
 #include "x11window.h"
@@ -90,7 +91,7 @@ void AboutBox::createPanel()
 
     ProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));
     ProgramIcon->setGeometry(16, 14, 50, 50);
-    ProgramIcon->setPicture(onLightGrey(QPixmap(QStringLiteral(":/MAINICON"))));
+    ProgramIcon->setPicture(onLightGrey(QPixmap::fromImage(PixelArtFile::read(QStringLiteral(":/MAINICON")))));
     HintText::set(ProgramIcon, QStringLiteral("Click !|"));
     HintText::setShowHint(ProgramIcon, true);
     connect(ProgramIcon, &StretchedImage::clicked, this,

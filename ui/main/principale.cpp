@@ -12,6 +12,7 @@
 #include "hinttext.h"
 #include "idealweight.h"
 #include "instanceguard.h"
+#include "pixelartfile.h"
 #include "quitquestion.h"
 #include "screencentre.h"
 #include "settings.h"
@@ -253,7 +254,7 @@ SpeedItem *Principale::addSpeedItem(const QString &name, const QString &caption,
     auto *item = new SpeedItem(SpeedbarSection1, position);
     item->setObjectName(name);
     item->setCaption(caption);
-    item->setGlyph(QImage(QStringLiteral(":/glyphs/") + name));
+    item->setGlyph(PixelArtFile::read(QStringLiteral(":/glyphs/") + name));
     item->setNumGlyphs(numGlyphs);
     item->setHint(hint);
     item->setSpacing(1);
@@ -343,7 +344,7 @@ void Principale::useHandCursor()
 // Without its wallpaper the bar stays in the plain button face.
 void Principale::loadSpeedBarWallpaper()
 {
-    SpeedBar1->setWallpaper(QPixmap(QStringLiteral(":/BACKGROUND")));
+    SpeedBar1->setWallpaper(QPixmap::fromImage(PixelArtFile::read(QStringLiteral(":/BACKGROUND"))));
 }
 
 void Principale::Calculer1Click()
