@@ -1,6 +1,7 @@
 #include "pixelartfile.h"
 
 #include <QFile>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -85,18 +86,16 @@ QImage fromIndexed(const QByteArray &bytes)
     QList<QRgb> palette;
     for (int colour = 0; colour < colours; ++colour) {
         const qsizetype at = IndexedHeaderSize + 3 * colour;
-        palette.append(qRgb(quint8(bytes.at(at)), quint8(bytes.at(at + 1)), quint8(bytes.at(at + 2))));
+        palette.append(
+            qRgb(quint8(bytes.at(at)), quint8(bytes.at(at + 1)), quint8(bytes.at(at + 2))));
     }
+    const auto *pixels = reinterpret_cast<const uchar *>(bytes.constData() + pixelsAt);
+    if (*std::max_element(pixels, pixels + qsizetype(width) * height) >= colours)
+        return QImage();
     QImage image(width, height, QImage::Format_Indexed8);
     image.setColorTable(palette);
-    for (int y = 0; y < height; ++y) {
-        const auto *row = reinterpret_cast<const uchar *>(bytes.constData() + pixelsAt + qsizetype(y) * width);
-        for (int x = 0; x < width; ++x) {
-            if (row[x] >= colours)
-                return QImage();
-        }
-        std::copy(row, row + width, image.scanLine(y));
-    }
+    for (int y = 0; y < height; ++y)
+        std::copy_n(pixels + qsizetype(y) * width, width, image.scanLine(y));
     return image;
 }
 

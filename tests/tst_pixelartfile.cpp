@@ -85,7 +85,8 @@ void TestPixelArtFile::wallpaperIsSilverFlecked()
 
 void TestPixelArtFile::indexedPictureKeepsItsPixels()
 {
-    const QImage image = PixelArtFile::fromBytes(indexed(3, 2, BlackWhite, QByteArray("\0\1\0\1\1\0", 6)));
+    const QImage image =
+        PixelArtFile::fromBytes(indexed(3, 2, BlackWhite, QByteArray("\0\1\0\1\1\0", 6)));
     QCOMPARE(image.size(), QSize(3, 2));
     const QRgb black = qRgb(0, 0, 0);
     const QRgb white = qRgb(255, 255, 255);
@@ -109,7 +110,8 @@ void TestPixelArtFile::damagedPicturesReadAsNull_data()
         << QByteArray("/* XPM */ { \"2 3 1 1\", \". c #000000\", \"..\", \"..\" };");
     QTest::newRow("xpm comment left open") << QByteArray("/* XPM */ { /* \"2 1 1 1\" };");
     QTest::newRow("xpm string left open") << QByteArray("/* XPM */ { \"2 1 1 1\", \". c #00");
-    QTest::newRow("xpm header unreadable") << QByteArray("/* XPM */ { \"two 1 1 1\", \". c #000000\", \"..\" };");
+    QTest::newRow("xpm header unreadable")
+        << QByteArray("/* XPM */ { \"two 1 1 1\", \". c #000000\", \"..\" };");
     QTest::newRow("neither") << QByteArray("not a picture");
 }
 
