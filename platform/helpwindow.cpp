@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QStyle>
@@ -14,6 +15,9 @@ HelpWindow::HelpWindow(QWidget *parent)
     : QWidget(parent, Qt::Window), m_browser(new QTextBrowser(this))
 {
     setObjectName(QStringLiteral("HelpWindow"));
+    // The help viewer stands apart from the program's design: it reads in the desktop's
+    // own font, not in the program's default.
+    setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
     resize(DefaultWidth, DefaultHeight);
 
     auto *toolBar = new QToolBar(this);
