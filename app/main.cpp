@@ -1,5 +1,5 @@
-#include "principale.h"
-#include "startup.h"
+#include "app/startup.h"
+#include "ui/main/principale.h"
 
 // The command line is never read; only the program name is passed on.
 int main(int, char **argv)

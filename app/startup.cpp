@@ -1,10 +1,10 @@
-#include "startup.h"
+#include "app/startup.h"
 
-#include "application.h"
-#include "helpengine.h"
-#include "instanceguard.h"
-#include "pixelart.h"
-#include "sessionend.h"
+#include "application/application.h"
+#include "application/instanceguard.h"
+#include "application/sessionend.h"
+#include "platform/help/helpengine.h"
+#include "platform/pixelart/pixelart.h"
 
 #include <QPointer>
 #include <exception>

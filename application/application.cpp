@@ -1,11 +1,11 @@
-#include "application.h"
+#include "application/application.h"
 
-#include "cursorresource.h"
-#include "designfont.h"
-#include "error.h"
-#include "helpkeyfilter.h"
-#include "hinttracker.h"
-#include "x11window.h"
+#include "application/helpkeyfilter.h"
+#include "application/hinttracker.h"
+#include "core/error.h"
+#include "platform/pixelart/cursorresource.h"
+#include "platform/widgets/designfont.h"
+#include "platform/x11/x11window.h"
 
 #include <QAbstractEventDispatcher>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "helpkeyfilter.h"
+#include "application/helpkeyfilter.h"
 
-#include "application.h"
-#include "helpcontext.h"
+#include "application/application.h"
+#include "platform/help/helpcontext.h"
 
 #include <QKeyEvent>
 #include <QMenu>

@@ -1,10 +1,10 @@
-#include "hinttracker.h"
+#include "application/hinttracker.h"
 
-#include "application.h"
-#include "hinttext.h"
-#include "pointerwatch.h"
-#include "tooltiptracker.h"
-#include "widgetunderpointer.h"
+#include "application/application.h"
+#include "platform/hints/hinttext.h"
+#include "platform/hints/tooltiptracker.h"
+#include "platform/x11/pointerwatch.h"
+#include "platform/x11/widgetunderpointer.h"
 
 #include <QMenu>
 

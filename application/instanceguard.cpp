@@ -1,7 +1,7 @@
-#include "instanceguard.h"
+#include "application/instanceguard.h"
 
-#include "application.h"
-#include "x11window.h"
+#include "application/application.h"
+#include "platform/x11/x11window.h"
 
 InstanceGuard::InstanceGuard(QObject *owner) : QObject(owner)
 {

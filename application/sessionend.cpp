@@ -1,6 +1,6 @@
-#include "sessionend.h"
+#include "application/sessionend.h"
 
-#include "application.h"
+#include "application/application.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

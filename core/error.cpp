@@ -1,4 +1,4 @@
-#include "error.h"
+#include "core/error.h"
 
 Error::Error(const QString &message, const char *kind)
     : std::runtime_error(message.toStdString()), m_kind(kind),
@@ -6,6 +6,7 @@ Error::Error(const QString &message, const char *kind)
 {
 }
 
-FloatOverflowError::FloatOverflowError() : Error(QStringLiteral("Débordement flottant"), "FloatOverflowError")
+FloatOverflowError::FloatOverflowError()
+    : Error(QStringLiteral("Débordement flottant"), "FloatOverflowError")
 {
 }

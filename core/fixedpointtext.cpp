@@ -1,4 +1,4 @@
-#include "fixedpointtext.h"
+#include "core/fixedpointtext.h"
 
 #include <bit>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "heighttext.h"
+#include "core/heighttext.h"
 
-#include "fixedpointtext.h"
+#include "core/fixedpointtext.h"
 
 #include <cmath>
 #include <limits>

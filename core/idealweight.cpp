@@ -1,6 +1,6 @@
-#include "idealweight.h"
+#include "core/idealweight.h"
 
-#include "sixbytereal.h"
+#include "core/sixbytereal.h"
 
 long double IdealWeight::compute(double height, Sex sex)
 {

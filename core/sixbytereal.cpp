@@ -1,7 +1,7 @@
-#include "sixbytereal.h"
+#include "core/sixbytereal.h"
 
-#include "error.h"
-#include "fixedpointtext.h"
+#include "core/error.h"
+#include "core/fixedpointtext.h"
 
 #include <cmath>
 
@@ -46,8 +46,7 @@ SixByteReal SixByteReal::fromLongDouble(long double value)
 
 long double SixByteReal::value() const
 {
-    const long double magnitude =
-        std::ldexp(static_cast<long double>(m_significand), m_exponent);
+    const long double magnitude = std::ldexp(static_cast<long double>(m_significand), m_exponent);
     return m_negative ? -magnitude : magnitude;
 }
 

@@ -1,8 +1,8 @@
 // The height text and the compute command: HeightText::parse, then what the command
 // does with the value (nothing below 100, else IdealWeight::resultText).
-#include "error.h"
-#include "heighttext.h"
-#include "idealweight.h"
+#include "core/error.h"
+#include "core/heighttext.h"
+#include "core/idealweight.h"
 
 #include <QRegularExpression>
 #include <QString>

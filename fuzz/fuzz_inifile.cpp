@@ -1,7 +1,7 @@
 // The settings file reader and writer on arbitrary bytes: every read and every write
 // gives what the plain whole-file model gives, a value written reads back, and the
 // lines outside the section written are kept byte for byte.
-#include "inifile.h"
+#include "platform/profile/inifile.h"
 #include "profilemodel.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 // Draws the desktop's icons from the application icon, each size by whole pixels, as
 // the program draws its pixel art on dense screens.
 // Usage: morpho_iconsizes ICON FOLDER SIZE... writes FOLDER/<size>x<size>/apps/morphocalcule.png.
-#include "pixelart.h"
+#include "platform/pixelart/pixelart.h"
 
 #include <QDir>
 #include <QImage>

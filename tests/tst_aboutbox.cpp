@@ -1,13 +1,13 @@
-#include "aboutbox.h"
-#include "applicationtest.h"
-#include "hinttext.h"
-#include "imagecolours.h"
-#include "principale.h"
-#include "rolledtext.h"
-#include "secretpanel.h"
-#include "stretchedimage.h"
-#include "x11probe.h"
-#include "x11window.h"
+#include "platform/hints/hinttext.h"
+#include "platform/widgets/secretpanel.h"
+#include "platform/widgets/stretchedimage.h"
+#include "platform/x11/x11window.h"
+#include "support/applicationtest.h"
+#include "support/imagecolours.h"
+#include "support/rolledtext.h"
+#include "support/x11probe.h"
+#include "ui/about/aboutbox.h"
+#include "ui/main/principale.h"
 
 #include <QLabel>
 #include <QPointer>

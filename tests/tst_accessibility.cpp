@@ -1,11 +1,11 @@
-#include "aboutbox.h"
-#include "applicationtest.h"
-#include "principale.h"
-#include "quitquestion.h"
-#include "secretpanel.h"
-#include "speeditem.h"
-#include "spinbutton.h"
-#include "spinedit.h"
+#include "platform/speedbar/speeditem.h"
+#include "platform/widgets/secretpanel.h"
+#include "platform/widgets/spinbutton.h"
+#include "platform/widgets/spinedit.h"
+#include "support/applicationtest.h"
+#include "ui/about/aboutbox.h"
+#include "ui/main/principale.h"
+#include "ui/quit/quitquestion.h"
 
 #include <QAccessible>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "clockformat.h"
+#include "platform/locale/clockformat.h"
 
 #include <QTest>
 #include <clocale>

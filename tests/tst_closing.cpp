@@ -1,10 +1,10 @@
-#include "application.h"
-#include "filebytes.h"
-#include "principale.h"
-#include "quitquestion.h"
-#include "settings.h"
-#include "startup.h"
-#include "x11probe.h"
+#include "app/startup.h"
+#include "application/application.h"
+#include "application/settings/settings.h"
+#include "support/filebytes.h"
+#include "support/x11probe.h"
+#include "ui/main/principale.h"
+#include "ui/quit/quitquestion.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,8 +12,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -575,7 +575,8 @@ void TestClosing::agreedSessionEndStopsAtOnceUnsaved()
     // This process carries the running-instance mark too; the child must not stop on it.
     Application *app = Application::instance();
     app->setTitle(QStringLiteral("tst_closing"));
-    const auto restoreTitle = qScopeGuard([app] { app->setTitle(QStringLiteral("Morphocalcule")); });
+    const auto restoreTitle =
+        qScopeGuard([app] { app->setTitle(QStringLiteral("Morphocalcule")); });
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(ChildVariable), QStringLiteral("1"));

@@ -1,9 +1,9 @@
-#include "filebytes.h"
-#include "inifile.h"
-#include "memoryusage.h"
-#include "programcopy.h"
-#include "x11probe.h"
-#include "xdotool.h"
+#include "platform/profile/inifile.h"
+#include "support/filebytes.h"
+#include "support/memoryusage.h"
+#include "support/programcopy.h"
+#include "support/x11probe.h"
+#include "support/xdotool.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "filebytes.h"
-#include "programcopy.h"
-#include "x11probe.h"
-#include "xdotool.h"
+#include "support/filebytes.h"
+#include "support/programcopy.h"
+#include "support/x11probe.h"
+#include "support/xdotool.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "applicationtest.h"
-#include "helpcontext.h"
-#include "principale.h"
-#include "spinedit.h"
+#include "platform/help/helpcontext.h"
+#include "platform/widgets/spinedit.h"
+#include "support/applicationtest.h"
+#include "ui/main/principale.h"
 
 #include <QDialog>
 #include <QGroupBox>

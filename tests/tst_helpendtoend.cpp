@@ -1,6 +1,6 @@
-#include "installtree.h"
-#include "x11probe.h"
-#include "xdotool.h"
+#include "support/installtree.h"
+#include "support/x11probe.h"
+#include "support/xdotool.h"
 
 #include <QApplication>
 #include <QDir>

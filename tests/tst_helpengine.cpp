@@ -1,5 +1,5 @@
-#include "helpengine.h"
-#include "helpwindow.h"
+#include "platform/help/helpengine.h"
+#include "platform/help/helpwindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>

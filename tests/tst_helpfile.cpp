@@ -1,4 +1,4 @@
-#include "idealweight.h"
+#include "core/idealweight.h"
 
 #include <QFile>
 #include <QRegularExpression>

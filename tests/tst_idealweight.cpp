@@ -1,6 +1,6 @@
-#include "error.h"
-#include "idealweight.h"
-#include "sixbytereal.h"
+#include "core/error.h"
+#include "core/idealweight.h"
+#include "core/sixbytereal.h"
 
 #include <QTest>
 #include <cmath>
@@ -93,7 +93,8 @@ void TestIdealWeight::hugeWeightsAreWrittenExactly()
 {
     // 2^60 + 2^30 survives the 40-bit rounding and has no fraction.
     const long double weight = std::ldexp(1.0L, 60) + std::ldexp(1.0L, 30);
-    QCOMPARE(SixByteReal::fromLongDouble(weight).toText(), QStringLiteral("1152921505680588800.00"));
+    QCOMPARE(SixByteReal::fromLongDouble(weight).toText(),
+             QStringLiteral("1152921505680588800.00"));
     QCOMPARE(IdealWeight::resultText(4e37, Sex::Woman).right(6), QStringLiteral(".00 Kg"));
 }
 

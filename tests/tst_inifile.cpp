@@ -1,6 +1,6 @@
-#include "filebytes.h"
-#include "inifile.h"
-#include "memoryusage.h"
+#include "platform/profile/inifile.h"
+#include "support/filebytes.h"
+#include "support/memoryusage.h"
 
 #include <QCoreApplication>
 #include <QDir>

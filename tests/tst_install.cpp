@@ -1,6 +1,6 @@
-#include "imagecolours.h"
-#include "installtree.h"
-#include "x11probe.h"
+#include "support/imagecolours.h"
+#include "support/installtree.h"
+#include "support/x11probe.h"
 
 #include <QDirIterator>
 #include <QFileInfo>

@@ -1,12 +1,12 @@
-#include "aboutbox.h"
-#include "applicationtest.h"
-#include "memoryusage.h"
-#include "principale.h"
-#include "secretpanel.h"
-#include "speedbarbutton.h"
-#include "speeditem.h"
-#include "spinedit.h"
-#include "stretchedimage.h"
+#include "platform/speedbar/speedbarbutton.h"
+#include "platform/speedbar/speeditem.h"
+#include "platform/widgets/secretpanel.h"
+#include "platform/widgets/spinedit.h"
+#include "platform/widgets/stretchedimage.h"
+#include "support/applicationtest.h"
+#include "support/memoryusage.h"
+#include "ui/about/aboutbox.h"
+#include "ui/main/principale.h"
 
 #include <QLabel>
 #include <clocale>

@@ -1,4 +1,4 @@
-#include "pixelartfile.h"
+#include "platform/pixelart/pixelartfile.h"
 
 #include <QSet>
 #include <QTest>

@@ -1,9 +1,9 @@
-#include "applicationtest.h"
-#include "bevelpanel.h"
-#include "hinttext.h"
-#include "principale.h"
-#include "spinedit.h"
-#include "statusbar.h"
+#include "platform/hints/hinttext.h"
+#include "platform/widgets/bevelpanel.h"
+#include "platform/widgets/spinedit.h"
+#include "platform/widgets/statusbar.h"
+#include "support/applicationtest.h"
+#include "ui/main/principale.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -19,7 +19,10 @@ namespace {
 // Switches the process locale and tells the height field, as a locale change does.
 void useLocale(SpinEdit *field, const char *name)
 {
-    QVERIFY2(std::setlocale(LC_ALL, name), qPrintable(QStringLiteral("locale %1 missing: run scripts/setup.sh").arg(QLatin1String(name))));
+    QVERIFY2(
+        std::setlocale(LC_ALL, name),
+        qPrintable(
+            QStringLiteral("locale %1 missing: run scripts/setup.sh").arg(QLatin1String(name))));
     QEvent change(QEvent::LocaleChange);
     QCoreApplication::sendEvent(field, &change);
 }
@@ -114,29 +117,40 @@ void TestPrincipale::layout_data()
     QTest::addColumn<QColor>("color");
 
     const QColor windowText = QApplication::palette().color(QPalette::WindowText);
-    QTest::newRow("Label4") << "Label4" << "Principale" << QRect(210, 178, 3, 13) << ""
-                            << 11 << false << QColor(0, 0, 255);
-    QTest::newRow("Label5") << "Label5" << "Principale" << QRect(32, 178, 175, 13)
+    QTest::newRow("Label4") << "Label4"
+                            << "Principale" << QRect(210, 178, 3, 13) << "" << 11 << false
+                            << QColor(0, 0, 255);
+    QTest::newRow("Label5") << "Label5"
+                            << "Principale" << QRect(32, 178, 175, 13)
                             << "Pour cette taille le poids idéal est de :" << 12 << false
                             << QColor(0, 0, 0);
-    QTest::newRow("Panel1") << "Panel1" << "Principale" << QRect(12, 70, 193, 89) << "" << 11
-                            << false << windowText;
-    QTest::newRow("Label1") << "Label1" << "Panel1" << QRect(8, 10, 85, 13)
-                            << "Entrer votre taille :" << 11 << true << QColor(0, 0, 0);
-    QTest::newRow("Label3") << "Label3" << "Panel1" << QRect(104, 43, 38, 13) << "(en cm) "
-                            << 11 << false << windowText;
-    QTest::newRow("Edit1") << "Edit1" << "Panel1" << QRect(24, 40, 73, 21) << "160.00" << 11
-                           << false << windowText;
-    QTest::newRow("Panel2") << "Panel2" << "Principale" << QRect(214, 70, 201, 89) << "" << 11
-                            << false << windowText;
-    QTest::newRow("Label2") << "Label2" << "Panel2" << QRect(24, 10, 53, 13) << "Vous êtes :"
-                            << 11 << true << windowText;
-    QTest::newRow("RadioButton1") << "RadioButton1" << "Panel2" << QRect(40, 32, 113, 17)
-                                  << "un homme" << 11 << false << windowText;
-    QTest::newRow("RadioButton2") << "RadioButton2" << "Panel2" << QRect(40, 56, 113, 17)
-                                  << "une femme" << 11 << false << windowText;
-    QTest::newRow("StatusBar") << "StatusBar" << "Principale" << QRect(0, 213, 427, 19) << ""
-                               << 11 << false << windowText;
+    QTest::newRow("Panel1") << "Panel1"
+                            << "Principale" << QRect(12, 70, 193, 89) << "" << 11 << false
+                            << windowText;
+    QTest::newRow("Label1") << "Label1"
+                            << "Panel1" << QRect(8, 10, 85, 13) << "Entrer votre taille :" << 11
+                            << true << QColor(0, 0, 0);
+    QTest::newRow("Label3") << "Label3"
+                            << "Panel1" << QRect(104, 43, 38, 13) << "(en cm) " << 11 << false
+                            << windowText;
+    QTest::newRow("Edit1") << "Edit1"
+                           << "Panel1" << QRect(24, 40, 73, 21) << "160.00" << 11 << false
+                           << windowText;
+    QTest::newRow("Panel2") << "Panel2"
+                            << "Principale" << QRect(214, 70, 201, 89) << "" << 11 << false
+                            << windowText;
+    QTest::newRow("Label2") << "Label2"
+                            << "Panel2" << QRect(24, 10, 53, 13) << "Vous êtes :" << 11 << true
+                            << windowText;
+    QTest::newRow("RadioButton1") << "RadioButton1"
+                                  << "Panel2" << QRect(40, 32, 113, 17) << "un homme" << 11 << false
+                                  << windowText;
+    QTest::newRow("RadioButton2") << "RadioButton2"
+                                  << "Panel2" << QRect(40, 56, 113, 17) << "une femme" << 11
+                                  << false << windowText;
+    QTest::newRow("StatusBar") << "StatusBar"
+                               << "Principale" << QRect(0, 213, 427, 19) << "" << 11 << false
+                               << windowText;
 }
 
 void TestPrincipale::layout()
@@ -184,9 +198,9 @@ void TestPrincipale::startState()
              QStringLiteral("Taille|Entrer votre taille en cm (mini 100 cm)."));
     QCOMPARE(HintText::of(m_window->Panel2),
              QStringLiteral("Choix du sexe|Sélectionner votre sexe."));
-    for (QWidget *inner : {static_cast<QWidget *>(m_window->Edit1),
-                           static_cast<QWidget *>(m_window->RadioButton1),
-                           static_cast<QWidget *>(m_window->Label1)})
+    for (QWidget *inner :
+         {static_cast<QWidget *>(m_window->Edit1), static_cast<QWidget *>(m_window->RadioButton1),
+          static_cast<QWidget *>(m_window->Label1)})
         QVERIFY(HintText::of(inner).isEmpty());
 }
 
@@ -212,11 +226,14 @@ void TestPrincipale::popupMenuItems()
 {
     const QList<QAction *> items = m_window->PopupMenu1->actions();
     QCOMPARE(items.size(), 7);
-    const QStringList captions = {"&Calculer", "&A propos", "A&ide", "", "I&nformations", "",
-                                  "&Quitter"};
-    const QStringList hints = {"Lance le calcul du poids idéal.", "A propos de Morphocalcule 1.1",
-                               "Affiche une aide d'utilisation.", "",
-                               "Option d'affichage des panneaux d'information", "",
+    const QStringList captions = {"&Calculer",     "&A propos", "A&ide",   "",
+                                  "I&nformations", "",          "&Quitter"};
+    const QStringList hints = {"Lance le calcul du poids idéal.",
+                               "A propos de Morphocalcule 1.1",
+                               "Affiche une aide d'utilisation.",
+                               "",
+                               "Option d'affichage des panneaux d'information",
+                               "",
                                "Quitte l'application."};
     for (int i = 0; i < items.size(); ++i) {
         QCOMPARE(items[i]->isSeparator(), captions[i].isEmpty());
@@ -241,8 +258,8 @@ void TestPrincipale::rightReleaseOpensPopup_data()
 void TestPrincipale::rightReleaseOpensPopup()
 {
     QFETCH(QString, target);
-    QWidget *widget = target == u"Principale" ? m_window.get()
-                                              : m_window->findChild<QWidget *>(target);
+    QWidget *widget =
+        target == u"Principale" ? m_window.get() : m_window->findChild<QWidget *>(target);
     QVERIFY(widget);
     const QPoint at(5, 5);
     QTest::mousePress(widget, Qt::RightButton, {}, at);
@@ -293,8 +310,7 @@ void TestPrincipale::workedValues_data()
             const QString typed = QString::fromUtf8(row.typed).replace(u',', separator);
             QTest::addRow("%s typed \"%s\" %s", locale, qPrintable(typed),
                           row.man ? "man" : "woman")
-                << QString::fromLatin1(locale) << typed << row.man
-                << QString::fromUtf8(row.result)
+                << QString::fromLatin1(locale) << typed << row.man << QString::fromUtf8(row.result)
                 << QString::fromUtf8(row.fieldAfter).replace(u',', separator);
         }
     }
@@ -380,8 +396,10 @@ void TestPrincipale::exceptionReportAddsAFullStop_data()
 {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("plain") << "Ne peut écrire dans /tmp/x.INI" << "Ne peut écrire dans /tmp/x.INI.";
-    QTest::newRow("already ends with a full stop") << "Fin." << "Fin..";
+    QTest::newRow("plain") << "Ne peut écrire dans /tmp/x.INI"
+                           << "Ne peut écrire dans /tmp/x.INI.";
+    QTest::newRow("already ends with a full stop") << "Fin."
+                                                   << "Fin..";
 }
 
 void TestPrincipale::exceptionReportAddsAFullStop()

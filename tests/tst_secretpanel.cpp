@@ -1,6 +1,6 @@
-#include "designfont.h"
-#include "rolledtext.h"
-#include "secretpanel.h"
+#include "platform/widgets/designfont.h"
+#include "platform/widgets/secretpanel.h"
+#include "support/rolledtext.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "error.h"
-#include "filebytes.h"
-#include "settings.h"
+#include "application/settings/settings.h"
+#include "core/error.h"
+#include "support/filebytes.h"
 
 #include <QCoreApplication>
 #include <QDir>

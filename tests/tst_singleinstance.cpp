@@ -1,8 +1,8 @@
-#include "maprecorder.h"
-#include "programcopy.h"
-#include "x11probe.h"
-#include "x11window.h"
-#include "xdotool.h"
+#include "platform/x11/x11window.h"
+#include "support/maprecorder.h"
+#include "support/programcopy.h"
+#include "support/x11probe.h"
+#include "support/xdotool.h"
 
 #include <QDateTime>
 #include <QFile>

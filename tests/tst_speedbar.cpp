@@ -1,11 +1,11 @@
-#include "buttonglyph.h"
-#include "cursorresource.h"
-#include "docking.h"
-#include "glyphlayout.h"
-#include "speedbar.h"
-#include "speedbarbutton.h"
-#include "speedbarsection.h"
-#include "speeditem.h"
+#include "platform/pixelart/cursorresource.h"
+#include "platform/speedbar/buttonglyph.h"
+#include "platform/speedbar/docking.h"
+#include "platform/speedbar/glyphlayout.h"
+#include "platform/speedbar/speedbar.h"
+#include "platform/speedbar/speedbarbutton.h"
+#include "platform/speedbar/speedbarsection.h"
+#include "platform/speedbar/speeditem.h"
 
 #include <QBitmap>
 #include <QPainter>

@@ -1,5 +1,5 @@
-#include "spinbutton.h"
-#include "spinedit.h"
+#include "platform/widgets/spinbutton.h"
+#include "platform/widgets/spinedit.h"
 
 #include <QApplication>
 #include <QClipboard>

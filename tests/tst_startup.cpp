@@ -1,10 +1,10 @@
-#include "error.h"
-#include "startup.h"
+#include "app/startup.h"
+#include "core/error.h"
 
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QProcess>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
@@ -53,7 +53,8 @@ void TestStartup::failureOutsideTheCreationHandlerEndsWithCodeOne()
     environment.insert(QString::fromLatin1(ChildVariable), QStringLiteral("1"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-platform"), QStringLiteral("xcb")});
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("-platform"), QStringLiteral("xcb")});
     QVERIFY(child.waitForFinished(30000));
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 1);

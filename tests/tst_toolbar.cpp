@@ -1,12 +1,12 @@
-#include "applicationtest.h"
-#include "dragframe.h"
-#include "hinttext.h"
-#include "principale.h"
-#include "speedbar.h"
-#include "speedbarbutton.h"
-#include "speedbarsection.h"
-#include "speeditem.h"
-#include "statusbar.h"
+#include "platform/hints/hinttext.h"
+#include "platform/speedbar/dragframe.h"
+#include "platform/speedbar/speedbar.h"
+#include "platform/speedbar/speedbarbutton.h"
+#include "platform/speedbar/speedbarsection.h"
+#include "platform/speedbar/speeditem.h"
+#include "platform/widgets/statusbar.h"
+#include "support/applicationtest.h"
+#include "ui/main/principale.h"
 
 #include <QBitmap>
 #include <QLabel>

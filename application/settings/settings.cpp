@@ -1,6 +1,6 @@
-#include "settings.h"
+#include "application/settings/settings.h"
 
-#include "error.h"
+#include "core/error.h"
 
 #include <QCoreApplication>
 

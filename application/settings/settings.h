@@ -1,6 +1,6 @@
 #pragma once
 
-#include "inifile.h"
+#include "platform/profile/inifile.h"
 
 #include <QByteArray>
 #include <QPoint>

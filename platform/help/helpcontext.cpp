@@ -1,4 +1,4 @@
-#include "helpcontext.h"
+#include "platform/help/helpcontext.h"
 
 #include <QAction>
 #include <QMenu>

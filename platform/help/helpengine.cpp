@@ -1,6 +1,6 @@
-#include "helpengine.h"
+#include "platform/help/helpengine.h"
 
-#include "helpwindow.h"
+#include "platform/help/helpwindow.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "accessiblehint.h"
+#include "platform/hints/accessiblehint.h"
 
-#include "accessiblemenuitem.h"
-#include "hinttext.h"
+#include "platform/hints/accessiblemenuitem.h"
+#include "platform/hints/hinttext.h"
 
 #include <QAbstractButton>
 #include <QAction>

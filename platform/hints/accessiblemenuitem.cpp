@@ -1,6 +1,6 @@
-#include "accessiblemenuitem.h"
+#include "platform/hints/accessiblemenuitem.h"
 
-#include "hinttext.h"
+#include "platform/hints/hinttext.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,6 +1,6 @@
-#include "hintbubble.h"
+#include "platform/hints/hintbubble.h"
 
-#include "designfont.h"
+#include "platform/widgets/designfont.h"
 
 #include <QGuiApplication>
 #include <QPainter>

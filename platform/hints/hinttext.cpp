@@ -1,6 +1,6 @@
-#include "hinttext.h"
+#include "platform/hints/hinttext.h"
 
-#include "accessiblehint.h"
+#include "platform/hints/accessiblehint.h"
 
 #include <QObject>
 #include <QVariant>

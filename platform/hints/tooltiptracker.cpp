@@ -1,7 +1,7 @@
-#include "tooltiptracker.h"
+#include "platform/hints/tooltiptracker.h"
 
-#include "hintbubble.h"
-#include "hinttext.h"
+#include "platform/hints/hintbubble.h"
+#include "platform/hints/hinttext.h"
 
 #include <QApplication>
 #include <QEvent>

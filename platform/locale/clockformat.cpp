@@ -1,6 +1,6 @@
-#include "clockformat.h"
+#include "platform/locale/clockformat.h"
 
-#include "systemlocale.h"
+#include "platform/locale/systemlocale.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "systemlocale.h"
+#include "platform/locale/systemlocale.h"
 
 #include <QStringDecoder>
 #include <langinfo.h>

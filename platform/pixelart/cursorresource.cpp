@@ -1,7 +1,7 @@
-#include "cursorresource.h"
+#include "platform/pixelart/cursorresource.h"
 
-#include "pixelart.h"
-#include "pixelartfile.h"
+#include "platform/pixelart/pixelart.h"
+#include "platform/pixelart/pixelartfile.h"
 
 #include <QBitmap>
 #include <QImage>

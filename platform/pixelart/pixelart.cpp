@@ -1,7 +1,7 @@
-#include "pixelart.h"
+#include "platform/pixelart/pixelart.h"
 
-#include "pixelartfile.h"
-#include "pixelarticonengine.h"
+#include "platform/pixelart/pixelartfile.h"
+#include "platform/pixelart/pixelarticonengine.h"
 
 #include <QGuiApplication>
 #include <cmath>

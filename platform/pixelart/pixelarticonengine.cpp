@@ -1,6 +1,6 @@
-#include "pixelarticonengine.h"
+#include "platform/pixelart/pixelarticonengine.h"
 
-#include "pixelart.h"
+#include "platform/pixelart/pixelart.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "inifile.h"
+#include "platform/profile/inifile.h"
 
-#include "profilereader.h"
+#include "platform/profile/profilereader.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "profilereader.h"
+#include "platform/profile/profilereader.h"
 
 #include <cerrno>
 #include <cstring>

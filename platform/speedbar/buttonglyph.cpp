@@ -1,4 +1,4 @@
-#include "buttonglyph.h"
+#include "platform/speedbar/buttonglyph.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "docking.h"
+#include "platform/speedbar/docking.h"
 
 #include <QVariant>
 #include <QWidget>

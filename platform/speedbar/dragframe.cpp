@@ -1,4 +1,4 @@
-#include "dragframe.h"
+#include "platform/speedbar/dragframe.h"
 
 #include <QPainter>
 #include <QPolygon>

@@ -1,4 +1,4 @@
-#include "glyphlayout.h"
+#include "platform/speedbar/glyphlayout.h"
 
 GlyphLayout GlyphLayout::compute(QSize content, QSize picture, QSize caption, int spacing)
 {

@@ -1,8 +1,8 @@
-#include "speedbar.h"
+#include "platform/speedbar/speedbar.h"
 
-#include "dragframe.h"
-#include "speedbarsection.h"
-#include "speeditem.h"
+#include "platform/speedbar/dragframe.h"
+#include "platform/speedbar/speedbarsection.h"
+#include "platform/speedbar/speeditem.h"
 
 #include <QApplication>
 #include <QMouseEvent>

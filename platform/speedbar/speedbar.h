@@ -1,7 +1,7 @@
 #pragma once
 
-#include "bevelpanel.h"
-#include "docking.h"
+#include "platform/speedbar/docking.h"
+#include "platform/widgets/bevelpanel.h"
 
 #include <QCursor>
 #include <QPixmap>

@@ -1,7 +1,7 @@
-#include "speedbarbutton.h"
+#include "platform/speedbar/speedbarbutton.h"
 
-#include "glyphlayout.h"
-#include "speedbar.h"
+#include "platform/speedbar/glyphlayout.h"
+#include "platform/speedbar/speedbar.h"
 
 #include <QApplication>
 #include <QMouseEvent>

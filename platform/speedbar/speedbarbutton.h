@@ -1,6 +1,6 @@
 #pragma once
 
-#include "buttonglyph.h"
+#include "platform/speedbar/buttonglyph.h"
 
 #include <QAbstractButton>
 #include <QPixmap>

@@ -1,7 +1,7 @@
-#include "speedbarsection.h"
+#include "platform/speedbar/speedbarsection.h"
 
-#include "speedbar.h"
-#include "speeditem.h"
+#include "platform/speedbar/speedbar.h"
+#include "platform/speedbar/speeditem.h"
 
 SpeedbarSection::SpeedbarSection(const QString &caption, SpeedBar *bar)
     : QObject(bar), m_bar(bar), m_caption(caption)

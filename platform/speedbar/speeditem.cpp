@@ -1,9 +1,9 @@
-#include "speeditem.h"
+#include "platform/speedbar/speeditem.h"
 
-#include "hinttext.h"
-#include "speedbar.h"
-#include "speedbarbutton.h"
-#include "speedbarsection.h"
+#include "platform/hints/hinttext.h"
+#include "platform/speedbar/speedbar.h"
+#include "platform/speedbar/speedbarbutton.h"
+#include "platform/speedbar/speedbarsection.h"
 
 #include <QCursor>
 #include <QImage>

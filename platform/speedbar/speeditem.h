@@ -1,6 +1,6 @@
 #pragma once
 
-#include "speedbarbutton.h"
+#include "platform/speedbar/speedbarbutton.h"
 
 #include <QObject>
 #include <QPoint>

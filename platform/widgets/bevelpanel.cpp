@@ -1,4 +1,4 @@
-#include "bevelpanel.h"
+#include "platform/widgets/bevelpanel.h"
 
 #include <QPainter>
 #include <qdrawutil.h>

@@ -1,4 +1,4 @@
-#include "designfont.h"
+#include "platform/widgets/designfont.h"
 
 namespace {
 
@@ -15,10 +15,13 @@ QFont fontOf(const QStringList &families, int pixelSize)
 
 QFont DesignFont::sansSerif(int pixelSize)
 {
-    return fontOf(QStringList{QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Liberation Sans")}, pixelSize);
+    return fontOf(
+        QStringList{QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Liberation Sans")},
+        pixelSize);
 }
 
 QFont DesignFont::serif(int pixelSize)
 {
-    return fontOf(QStringList{QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")}, pixelSize);
+    return fontOf(QStringList{QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")},
+                  pixelSize);
 }

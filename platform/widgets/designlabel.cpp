@@ -1,4 +1,4 @@
-#include "designlabel.h"
+#include "platform/widgets/designlabel.h"
 
 QLabel *DesignLabel::create(QWidget *parent, const QString &text, const QRect &geometry,
                             Qt::Alignment alignment)

@@ -1,6 +1,6 @@
-#include "fixeddialogframe.h"
+#include "platform/widgets/fixeddialogframe.h"
 
-#include "screencentre.h"
+#include "platform/widgets/screencentre.h"
 
 #include <QEvent>
 #include <QScreen>

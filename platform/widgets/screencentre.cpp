@@ -1,4 +1,4 @@
-#include "screencentre.h"
+#include "platform/widgets/screencentre.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,8 +1,8 @@
-#include "secretpanel.h"
+#include "platform/widgets/secretpanel.h"
 
-#include "error.h"
-#include "x11serverimage.h"
-#include "x11window.h"
+#include "core/error.h"
+#include "platform/x11/x11serverimage.h"
+#include "platform/x11/x11window.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>

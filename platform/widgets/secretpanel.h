@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bevelpanel.h"
+#include "platform/widgets/bevelpanel.h"
 
 #include <QList>
 #include <QPixmap>

@@ -1,4 +1,4 @@
-#include "spinbutton.h"
+#include "platform/widgets/spinbutton.h"
 
 #include <QMouseEvent>
 #include <QPainter>

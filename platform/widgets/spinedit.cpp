@@ -1,8 +1,8 @@
-#include "spinedit.h"
+#include "platform/widgets/spinedit.h"
 
-#include "heighttext.h"
-#include "spinbutton.h"
-#include "systemlocale.h"
+#include "core/heighttext.h"
+#include "platform/locale/systemlocale.h"
+#include "platform/widgets/spinbutton.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>

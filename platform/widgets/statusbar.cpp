@@ -1,4 +1,4 @@
-#include "statusbar.h"
+#include "platform/widgets/statusbar.h"
 
 namespace {
 constexpr int TopMargin = 2;

@@ -1,4 +1,4 @@
-#include "stretchedimage.h"
+#include "platform/widgets/stretchedimage.h"
 
 #include <QPainter>
 

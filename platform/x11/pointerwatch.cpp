@@ -1,6 +1,6 @@
-#include "pointerwatch.h"
+#include "platform/x11/pointerwatch.h"
 
-#include "x11window.h"
+#include "platform/x11/x11window.h"
 
 #include <QCoreApplication>
 

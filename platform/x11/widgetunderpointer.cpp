@@ -1,6 +1,6 @@
-#include "widgetunderpointer.h"
+#include "platform/x11/widgetunderpointer.h"
 
-#include "x11window.h"
+#include "platform/x11/x11window.h"
 
 #include <QApplication>
 #include <QCursor>

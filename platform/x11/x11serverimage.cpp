@@ -1,6 +1,6 @@
-#include "x11serverimage.h"
+#include "platform/x11/x11serverimage.h"
 
-#include "x11window.h"
+#include "platform/x11/x11window.h"
 
 #include <QImage>
 #include <xcb/xcb.h>
@@ -108,9 +108,9 @@ X11ServerImage::~X11ServerImage()
 
 void X11ServerImage::copyTo(const QRect &source, const QPoint &target) const
 {
-    xcb_copy_area(m_connection, m_pixmap, m_window, m_gc, int16_t(source.x()),
-                  int16_t(source.y()), int16_t(target.x()), int16_t(target.y()),
-                  uint16_t(source.width()), uint16_t(source.height()));
+    xcb_copy_area(m_connection, m_pixmap, m_window, m_gc, int16_t(source.x()), int16_t(source.y()),
+                  int16_t(target.x()), int16_t(target.y()), uint16_t(source.width()),
+                  uint16_t(source.height()));
 }
 
 void X11ServerImage::flush() const

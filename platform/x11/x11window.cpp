@@ -1,4 +1,4 @@
-#include "x11window.h"
+#include "platform/x11/x11window.h"
 
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>

@@ -1,4 +1,4 @@
-#include "imagecolours.h"
+#include "support/imagecolours.h"
 
 QSet<QRgb> ImageColours::of(const QImage &image)
 {

@@ -1,4 +1,4 @@
-#include "installtree.h"
+#include "support/installtree.h"
 
 #include <QDebug>
 #include <QProcess>

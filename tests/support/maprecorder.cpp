@@ -1,4 +1,4 @@
-#include "maprecorder.h"
+#include "support/maprecorder.h"
 
 #include <xcb/xcb.h>
 

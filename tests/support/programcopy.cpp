@@ -1,4 +1,4 @@
-#include "programcopy.h"
+#include "support/programcopy.h"
 
 #include <QFile>
 #include <QFileInfo>

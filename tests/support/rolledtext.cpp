@@ -1,6 +1,6 @@
-#include "rolledtext.h"
+#include "support/rolledtext.h"
 
-#include "secretpanel.h"
+#include "platform/widgets/secretpanel.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
-#include "x11probe.h"
+#include "support/x11probe.h"
 
-#include "x11window.h"
+#include "platform/x11/x11window.h"
 
 #include <QGuiApplication>
 #include <QTest>
@@ -13,8 +13,7 @@
 
 namespace {
 
-template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
+template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
 xcb_connection_t *connection()
 {
@@ -107,8 +106,8 @@ QSize X11Probe::screenSize()
 QString X11Probe::shownCaption(quint32 window)
 {
     xcb_connection_t *c = connection();
-    const auto cookie =
-        xcb_get_property(c, 0, window, X11Window::atom("_NET_WM_NAME"), X11Window::atom("UTF8_STRING"), 0, 256);
+    const auto cookie = xcb_get_property(c, 0, window, X11Window::atom("_NET_WM_NAME"),
+                                         X11Window::atom("UTF8_STRING"), 0, 256);
     Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, nullptr), &std::free);
     if (!reply || reply->format != 8)
         return {};
@@ -120,8 +119,8 @@ QImage X11Probe::icon(quint32 window)
 {
     xcb_connection_t *c = connection();
     // Width, height, then ARGB pixels, as 32-bit values; 64 x 64 icons fit in this length.
-    const auto cookie = xcb_get_property(c, 0, window, X11Window::atom("_NET_WM_ICON"), XCB_ATOM_CARDINAL,
-                                         0, 2 + 64 * 64);
+    const auto cookie = xcb_get_property(c, 0, window, X11Window::atom("_NET_WM_ICON"),
+                                         XCB_ATOM_CARDINAL, 0, 2 + 64 * 64);
     Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, nullptr), &std::free);
     if (!reply || reply->format != 32)
         return {};

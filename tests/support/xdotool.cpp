@@ -1,4 +1,4 @@
-#include "xdotool.h"
+#include "support/xdotool.h"
 
 #include <QProcess>
 

@@ -1,15 +1,15 @@
-#include "aboutbox.h"
+#include "ui/about/aboutbox.h"
 
-#include "application.h"
-#include "designfont.h"
-#include "designlabel.h"
-#include "fixeddialogframe.h"
-#include "hinttext.h"
-#include "pixelart.h"
-#include "pixelartfile.h"
-#include "secretpanel.h"
-#include "stretchedimage.h"
-#include "x11window.h"
+#include "application/application.h"
+#include "platform/hints/hinttext.h"
+#include "platform/pixelart/pixelart.h"
+#include "platform/pixelart/pixelartfile.h"
+#include "platform/widgets/designfont.h"
+#include "platform/widgets/designlabel.h"
+#include "platform/widgets/fixeddialogframe.h"
+#include "platform/widgets/secretpanel.h"
+#include "platform/widgets/stretchedimage.h"
+#include "platform/x11/x11window.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -91,7 +91,8 @@ void AboutBox::createPanel()
 
     ProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));
     ProgramIcon->setGeometry(16, 14, 50, 50);
-    ProgramIcon->setPicture(onLightGrey(QPixmap::fromImage(PixelArtFile::read(QStringLiteral(":/MAINICON")))));
+    ProgramIcon->setPicture(
+        onLightGrey(QPixmap::fromImage(PixelArtFile::read(QStringLiteral(":/MAINICON")))));
     HintText::set(ProgramIcon, QStringLiteral("Click !|"));
     HintText::setShowHint(ProgramIcon, true);
     connect(ProgramIcon, &StretchedImage::clicked, this,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "clockformat.h"
+#include "platform/locale/clockformat.h"
 
 #include <QWidget>
 
@@ -88,7 +88,8 @@ private:
     void useHandCursor();
     void loadSpeedBarWallpaper();
     void createPopupMenu();
-    QAction *addMenuItem(const QString &caption, const QString &hint, void (Principale::*handler)());
+    QAction *addMenuItem(const QString &caption, const QString &hint,
+                         void (Principale::*handler)());
     void runHandler(void (Principale::*handler)());
     void popupAt(const QPoint &globalPos);
     void updateRadioTabStops();

@@ -1,9 +1,9 @@
-#include "quitquestion.h"
+#include "ui/quit/quitquestion.h"
 
-#include "application.h"
-#include "designfont.h"
-#include "fixeddialogframe.h"
-#include "helpcontext.h"
+#include "application/application.h"
+#include "platform/help/helpcontext.h"
+#include "platform/widgets/designfont.h"
+#include "platform/widgets/fixeddialogframe.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
