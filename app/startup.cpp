@@ -4,7 +4,7 @@
 #include "application/instanceguard.h"
 #include "application/sessionend.h"
 #include "platform/help/helpengine.h"
-#include "platform/pixelart/pixelart.h"
+#include "platform/pixelart/pixelarticonengine.h"
 
 #include <QPointer>
 #include <exception>
@@ -29,7 +29,7 @@ int Startup::run(char *programName, const MainWindowFactory &createMainWindow)
             return engine && engine->request(file, HelpEngine::Command(command), data, mainWindow);
         });
         Q_INIT_RESOURCE(about);
-        application->setWindowIcon(PixelArt::icon(QStringLiteral(":/MAINICON")));
+        application->setWindowIcon(PixelArtIconEngine::icon(QStringLiteral(":/MAINICON")));
         const std::unique_ptr<QWidget> mainWindow = createMainWindow();
         return application->run();
     } catch (const InstanceGuard::AnotherInstanceRuns &) {

@@ -1,8 +1,8 @@
 #include "application/application.h"
 
-#include "application/helpkeyfilter.h"
-#include "application/hinttracker.h"
 #include "core/error.h"
+#include "platform/help/helpkeyfilter.h"
+#include "platform/hints/hinttracker.h"
 #include "platform/pixelart/cursorresource.h"
 #include "platform/widgets/designfont.h"
 #include "platform/x11/x11window.h"
@@ -49,8 +49,8 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
     m_applicationWindow = X11Window::createHidden(m_title.toLocal8Bit(), "TApplication", m_title);
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
             &Application::idle);
-    installEventFilter(new HelpKeyFilter(this));
-    m_hintTracker = std::make_unique<HintTracker>(this);
+    installEventFilter(new HelpKeyFilter([this](int context) { helpContext(context); }, this));
+    createHintTracker();
     // The program's own pictures and cursors; the tool bar's drag cursor is in the
     // cursor table before any window exists.
     Q_INIT_RESOURCE(resources);
@@ -63,6 +63,18 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
         m_activationRequest = X11Window::atom(ActivationRequest);
         installNativeEventFilter(this);
     }
+}
+
+void Application::createHintTracker()
+{
+    m_hintTracker = std::make_unique<HintTracker>(
+        HintTracker::CurrentHint{[this] { return m_hint; },
+                                 [this](const QString &hint) { setHint(hint); }},
+        this);
+    m_hintTracker->setTooltipsEnabled(m_showHint);
+    connect(this, &Application::showHintChanged, m_hintTracker.get(),
+            &HintTracker::setTooltipsEnabled);
+    connect(this, &Application::idle, m_hintTracker.get(), &HintTracker::update);
 }
 
 Application::~Application()

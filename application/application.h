@@ -86,10 +86,11 @@ signals:
 private:
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
     QWidget *windowToActivate() const;
+    void createHintTracker();
 
     quint32 m_applicationWindow = 0;
     quint32 m_activationRequest = 0; // the message type, interned once for the event filter
-    QString m_title; // used where there is no X server to hold it
+    QString m_title;                 // used where there is no X server to hold it
     QString m_helpFile;
     QPointer<QWidget> m_mainWindow;
     QPointer<QWidget> m_lastActiveWindow;

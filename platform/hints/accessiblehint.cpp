@@ -20,8 +20,9 @@ bool showsCaption(const QWidget *widget)
 
 } // namespace
 
-void AccessibleHint::expose(QObject *object)
+void AccessibleHint::set(QObject *object, const QString &hint)
 {
+    HintText::store(object, hint);
     if (auto *widget = qobject_cast<QWidget *>(object))
         describeTree(widget);
     else if (qobject_cast<QAction *>(object))

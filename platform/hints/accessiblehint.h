@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class QObject;
 class QWidget;
 
@@ -13,9 +15,9 @@ class QWidget;
 class AccessibleHint
 {
 public:
-    // Called whenever an object's hint is set: a widget and the controls inside it
-    // that inherit its hint are described anew.
-    static void expose(QObject *object);
+    // Gives a widget or a menu action its hint: the widget and the controls inside it
+    // that inherit the hint are described anew.
+    static void set(QObject *object, const QString &hint);
 
 private:
     static void describeTree(QWidget *widget);

@@ -1,7 +1,5 @@
 #include "platform/hints/hinttext.h"
 
-#include "platform/hints/accessiblehint.h"
-
 #include <QObject>
 #include <QVariant>
 #include <QWidget>
@@ -11,10 +9,9 @@ constexpr char HintProperty[] = "morphoHint";
 constexpr char ShowHintProperty[] = "morphoShowHint";
 } // namespace
 
-void HintText::set(QObject *object, const QString &hint)
+void HintText::store(QObject *object, const QString &hint)
 {
     object->setProperty(HintProperty, hint);
-    AccessibleHint::expose(object);
 }
 
 QString HintText::of(const QObject *object)

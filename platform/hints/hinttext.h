@@ -12,7 +12,8 @@ class QWidget;
 class HintText
 {
 public:
-    static void set(QObject *object, const QString &hint);
+    // The hint alone; AccessibleHint::set also tells screen readers of it.
+    static void store(QObject *object, const QString &hint);
     static QString of(const QObject *object);
     // The widget's own hint, else that of the nearest enclosing widget that has one, up
     // to its window; empty when none has one or there is no widget.

@@ -1,8 +1,5 @@
 #include "platform/pixelart/pixelart.h"
 
-#include "platform/pixelart/pixelartfile.h"
-#include "platform/pixelart/pixelarticonengine.h"
-
 #include <QGuiApplication>
 #include <cmath>
 
@@ -33,9 +30,4 @@ QImage PixelArt::scaled(const QImage &art, QSize size)
             to[x] = from[x * source.width() / size.width()];
     }
     return result;
-}
-
-QIcon PixelArt::icon(const QString &path)
-{
-    return QIcon(new PixelArtIconEngine(PixelArtFile::read(path)));
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QIcon>
 #include <QImage>
 #include <QSize>
 
@@ -16,6 +15,4 @@ public:
     static int screenScaleFactor();
     // The art at the given size, each pixel the nearest pixel of the art.
     static QImage scaled(const QImage &art, QSize size);
-    // An icon that draws the art at any size this way; it offers the art's own size.
-    static QIcon icon(const QString &path);
 };

@@ -1,6 +1,7 @@
 #include "platform/pixelart/pixelarticonengine.h"
 
 #include "platform/pixelart/pixelart.h"
+#include "platform/pixelart/pixelartfile.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -8,6 +9,11 @@
 #include <QStyleOption>
 
 PixelArtIconEngine::PixelArtIconEngine(const QImage &art) : m_art(art) {}
+
+QIcon PixelArtIconEngine::icon(const QString &path)
+{
+    return QIcon(new PixelArtIconEngine(PixelArtFile::read(path)));
+}
 
 void PixelArtIconEngine::paint(QPainter *painter, const QRect &rect, QIcon::Mode mode,
                                QIcon::State state)

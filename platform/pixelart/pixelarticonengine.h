@@ -10,6 +10,9 @@ class PixelArtIconEngine : public QIconEngine
 public:
     explicit PixelArtIconEngine(const QImage &art);
 
+    // An icon that draws the art of a file at any size; it offers the art's own size.
+    static QIcon icon(const QString &path);
+
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override;
     QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override;
     QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override;

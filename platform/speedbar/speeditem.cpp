@@ -1,5 +1,6 @@
 #include "platform/speedbar/speeditem.h"
 
+#include "platform/hints/accessiblehint.h"
 #include "platform/hints/hinttext.h"
 #include "platform/speedbar/speedbar.h"
 #include "platform/speedbar/speedbarbutton.h"
@@ -50,7 +51,7 @@ QString SpeedItem::hint() const
 
 void SpeedItem::setHint(const QString &hint)
 {
-    HintText::set(m_button, hint);
+    AccessibleHint::set(m_button, hint);
 }
 
 void SpeedItem::setSpacing(int spacing)

@@ -1,9 +1,10 @@
 #include "ui/about/aboutbox.h"
 
 #include "application/application.h"
+#include "platform/hints/accessiblehint.h"
 #include "platform/hints/hinttext.h"
-#include "platform/pixelart/pixelart.h"
 #include "platform/pixelart/pixelartfile.h"
+#include "platform/pixelart/pixelarticonengine.h"
 #include "platform/widgets/designfont.h"
 #include "platform/widgets/designlabel.h"
 #include "platform/widgets/fixeddialogframe.h"
@@ -79,7 +80,7 @@ void AboutBox::createPanel()
 {
     SecretPanel1->setObjectName(QStringLiteral("SecretPanel1"));
     SecretPanel1->setGeometry(0, 0, ClientWidth, ClientHeight);
-    HintText::set(SecretPanel1, QStringLiteral("Click pour fermer cet écran|"));
+    AccessibleHint::set(SecretPanel1, QStringLiteral("Click pour fermer cet écran|"));
     HintText::setShowHint(SecretPanel1, false);
     SecretPanel1->setLines(creditLines());
     SecretPanel1->setInterval(50);
@@ -93,7 +94,7 @@ void AboutBox::createPanel()
     ProgramIcon->setGeometry(16, 14, 50, 50);
     ProgramIcon->setPicture(
         onLightGrey(QPixmap::fromImage(PixelArtFile::read(QStringLiteral(":/MAINICON")))));
-    HintText::set(ProgramIcon, QStringLiteral("Click !|"));
+    AccessibleHint::set(ProgramIcon, QStringLiteral("Click !|"));
     HintText::setShowHint(ProgramIcon, true);
     connect(ProgramIcon, &StretchedImage::clicked, this,
             [this] { Application::guard([this] { ProgramIconClick(); }); });
@@ -113,10 +114,10 @@ void AboutBox::createOkButton()
 {
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setGeometry(111, 150, 75, 25);
-    BitBtn1->setIcon(PixelArt::icon(QStringLiteral(":/OKGLYPH")));
+    BitBtn1->setIcon(PixelArtIconEngine::icon(QStringLiteral(":/OKGLYPH")));
     BitBtn1->setIconSize({18, 18});
     BitBtn1->setDefault(true);
-    HintText::set(BitBtn1, QStringLiteral("Refermer cet écran|"));
+    AccessibleHint::set(BitBtn1, QStringLiteral("Refermer cet écran|"));
     HintText::setShowHint(BitBtn1, true);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
 }

@@ -5,6 +5,7 @@
 #include "application/settings/settings.h"
 #include "core/error.h"
 #include "core/idealweight.h"
+#include "platform/hints/accessiblehint.h"
 #include "platform/hints/hinttext.h"
 #include "platform/pixelart/cursorresource.h"
 #include "platform/pixelart/pixelartfile.h"
@@ -129,11 +130,11 @@ Principale::~Principale()
 void Principale::createLabels()
 {
     Label4->setObjectName(QStringLiteral("Label4"));
-    HintText::set(Label4, QStringLiteral("Résultat|Résultat du calcul."));
+    AccessibleHint::set(Label4, QStringLiteral("Résultat|Résultat du calcul."));
     setTextColor(Label4, Blue);
 
     Label5->setObjectName(QStringLiteral("Label5"));
-    HintText::set(Label5, QStringLiteral("Résultat|Résultat du calcul."));
+    AccessibleHint::set(Label5, QStringLiteral("Résultat|Résultat du calcul."));
     Label5->setFont(DesignFont::sansSerif(12));
     setTextColor(Label5, Black);
 }
@@ -142,7 +143,7 @@ void Principale::createHeightPanel()
 {
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(12, 70, 193, 89);
-    HintText::set(Panel1, QStringLiteral("Taille|Entrer votre taille en cm (mini 100 cm)."));
+    AccessibleHint::set(Panel1, QStringLiteral("Taille|Entrer votre taille en cm (mini 100 cm)."));
 
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setFont(underlined(font()));
@@ -166,7 +167,7 @@ void Principale::createSexPanel()
 {
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setGeometry(214, 70, 201, 89);
-    HintText::set(Panel2, QStringLiteral("Choix du sexe|Sélectionner votre sexe."));
+    AccessibleHint::set(Panel2, QStringLiteral("Choix du sexe|Sélectionner votre sexe."));
 
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setFont(underlined(font()));
@@ -266,7 +267,7 @@ QAction *Principale::addMenuItem(const QString &caption, const QString &hint,
                                  void (Principale::*handler)())
 {
     QAction *action = PopupMenu1->addAction(caption);
-    HintText::set(action, hint);
+    AccessibleHint::set(action, hint);
     connect(action, &QAction::triggered, this, [this, action, handler] {
         // Qt flips a checkable item before it reports the click; the handler owns the mark.
         if (action->isCheckable())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
 
 // F1 for every window of the program: over a window it asks for the first non-zero
 // help context from the focus widget outwards, and for none when there is none; on a
@@ -11,11 +12,16 @@ class HelpKeyFilter : public QObject
     Q_OBJECT
 
 public:
-    explicit HelpKeyFilter(QObject *parent = nullptr);
+    // Called with the help context asked for.
+    using RequestHelp = std::function<void(int context)>;
+
+    HelpKeyFilter(const RequestHelp &requestHelp, QObject *parent = nullptr);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void requestHelp(QWidget *receiver);
+
+    const RequestHelp m_requestHelp;
 };

@@ -1,12 +1,15 @@
-#include "application/helpkeyfilter.h"
+#include "platform/help/helpkeyfilter.h"
 
-#include "application/application.h"
 #include "platform/help/helpcontext.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
 
-HelpKeyFilter::HelpKeyFilter(QObject *parent) : QObject(parent) {}
+HelpKeyFilter::HelpKeyFilter(const RequestHelp &requestHelp, QObject *parent)
+    : QObject(parent), m_requestHelp(requestHelp)
+{
+}
 
 bool HelpKeyFilter::eventFilter(QObject *watched, QEvent *event)
 {
@@ -29,16 +32,13 @@ bool HelpKeyFilter::eventFilter(QObject *watched, QEvent *event)
 
 void HelpKeyFilter::requestHelp(QWidget *receiver)
 {
-    Application *app = Application::instance();
-    if (!app)
-        return;
     if (auto *menu = qobject_cast<QMenu *>(receiver->window())) {
         QAction *item = menu->activeAction();
         if (item && !item->isSeparator() && QApplication::activeWindow())
-            app->helpContext(HelpContext::forMenuItem(menu, item));
+            m_requestHelp(HelpContext::forMenuItem(menu, item));
         return;
     }
     // The key goes to the focus widget, or to the window when nothing in it has the focus.
     if (const int context = HelpContext::forWidget(receiver))
-        app->helpContext(context);
+        m_requestHelp(context);
 }
