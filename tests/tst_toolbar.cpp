@@ -247,7 +247,8 @@ void TestToolBar::items()
     QCOMPARE(sections.size(), 1);
     QCOMPARE(sections.first()->caption(), QStringLiteral("BarrePrincipale"));
     QStringList order;
-    for (const SpeedItem *item : sections.first()->items())
+    for (const SpeedItem *item :
+         sections.first()->findChildren<SpeedItem *>(Qt::FindDirectChildrenOnly))
         order << item->objectName();
     QCOMPARE(order, (QStringList{"Calculer1", "Apropos1", "Aide", "Quitter1"}));
 

@@ -8,7 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-SpeedBar::SpeedBar(QWidget *parent) : BevelPanel(Bevel::Lowered, parent)
+SpeedBar::SpeedBar(QWidget *parent) : ButtonBar(parent)
 {
     setFocusPolicy(Qt::NoFocus);
     Docking::setEdge(this, m_edge);
@@ -17,23 +17,6 @@ SpeedBar::SpeedBar(QWidget *parent) : BevelPanel(Bevel::Lowered, parent)
 SpeedBar::~SpeedBar()
 {
     endDrag();
-}
-
-void SpeedBar::setOptions(Options options)
-{
-    m_options = options;
-    update();
-}
-
-void SpeedBar::setButtonSize(QSize size)
-{
-    m_buttonSize = size;
-    placeButtons();
-}
-
-void SpeedBar::setButtonOffset(QPoint offset)
-{
-    m_buttonOffset = offset;
 }
 
 void SpeedBar::setWallpaper(const QPixmap &wallpaper)
@@ -51,7 +34,7 @@ QList<SpeedItem *> SpeedBar::items() const
 {
     QList<SpeedItem *> all;
     for (const SpeedbarSection *section : sections())
-        all += section->items();
+        all += section->findChildren<SpeedItem *>(Qt::FindDirectChildrenOnly);
     return all;
 }
 
@@ -112,13 +95,13 @@ void SpeedBar::dockTo(Docking::Edge edge)
     m_edge = edge;
     Docking::setEdge(this, edge);
     if (turning)
-        m_buttonSize.transpose();
+        transposeButtonSize();
     for (SpeedItem *item : items()) {
         QPoint position = turning ? item->position().transposed() : item->position();
         if (Docking::isHorizontal(edge))
-            position.setY(qMax(position.y(), m_buttonOffset.y()));
+            position.setY(qMax(position.y(), buttonOffset().y()));
         else
-            position.setX(qMax(position.x(), m_buttonOffset.x()));
+            position.setX(qMax(position.x(), buttonOffset().x()));
         item->setPosition(position);
     }
     setGeometry(place);
@@ -128,7 +111,7 @@ void SpeedBar::dockTo(Docking::Edge edge)
 
 void SpeedBar::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton || !m_options.testFlag(AllowDrag) || !parentWidget()) {
+    if (event->button() != Qt::LeftButton || !options().testFlag(AllowDrag) || !parentWidget()) {
         event->ignore();
         return;
     }

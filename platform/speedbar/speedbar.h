@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/speedbar/buttonbar.h"
 #include "platform/speedbar/docking.h"
-#include "platform/widgets/bevelpanel.h"
 
 #include <QCursor>
 #include <QPixmap>
@@ -15,32 +15,16 @@ class SpeedbarSection;
 // A tool bar docked to an edge of its parent: sections of items, each item a flat
 // button with a picture above its caption, over a tiled wallpaper. Its background can
 // be dragged to another edge of the parent; a frame shows where it will dock.
-class SpeedBar : public BevelPanel
+class SpeedBar : public ButtonBar
 {
     Q_OBJECT
 
 public:
-    enum Option {
-        AllowDrag = 0x1,
-        FlatButtons = 0x2,        // no frame until hovered
-        GrayedButtons = 0x4,      // a flat button at rest shows its picture in grey tones
-        TransparentButtons = 0x8, // the bar's look shows through the buttons
-    };
-    Q_DECLARE_FLAGS(Options, Option)
-
     // A press on the background becomes a drag once the pointer has moved further.
     enum { DragThreshold = 4 };
 
     explicit SpeedBar(QWidget *parent = nullptr);
     ~SpeedBar() override;
-
-    Options options() const { return m_options; }
-    void setOptions(Options options);
-    QSize buttonSize() const { return m_buttonSize; }
-    void setButtonSize(QSize size);
-    // The least distance of the buttons from the bar's sides: horizontal, vertical.
-    QPoint buttonOffset() const { return m_buttonOffset; }
-    void setButtonOffset(QPoint offset);
 
     QPixmap wallpaper() const { return m_wallpaper; }
     void setWallpaper(const QPixmap &wallpaper);
@@ -69,11 +53,8 @@ private:
     void paintWallpaper(QPainter &painter) const;
     void startDrag();
     void endDrag();
-    void placeButtons();
+    void placeButtons() override;
 
-    Options m_options = Options(AllowDrag | FlatButtons | GrayedButtons | TransparentButtons);
-    QSize m_buttonSize{54, 54};
-    QPoint m_buttonOffset{3, 3};
     QPixmap m_wallpaper;
     QCursor m_dragCursor;
     Docking::Edge m_edge = Docking::Edge::Top;
@@ -82,5 +63,3 @@ private:
     Docking::Edge m_target = Docking::Edge::Top;
     QPointer<DragFrame> m_frame; // a child of the parent, which may delete it first
 };
-
-Q_DECLARE_OPERATORS_FOR_FLAGS(SpeedBar::Options)

@@ -1,7 +1,7 @@
 #include "platform/speedbar/speedbarbutton.h"
 
+#include "platform/speedbar/buttonbar.h"
 #include "platform/speedbar/glyphlayout.h"
-#include "platform/speedbar/speedbar.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -28,7 +28,7 @@ bool applicationActive()
 
 } // namespace
 
-SpeedbarButton::SpeedbarButton(SpeedBar *bar) : QAbstractButton(bar), m_bar(bar)
+SpeedbarButton::SpeedbarButton(ButtonBar *bar) : QAbstractButton(bar), m_bar(bar)
 {
     setFocusPolicy(Qt::NoFocus);
 }
@@ -83,26 +83,26 @@ const QPixmap &SpeedbarButton::picture(bool idle) const
 {
     if (!isEnabled())
         return m_disabledPicture;
-    const SpeedBar::Options options = m_bar->options();
-    const bool grey = idle && options.testFlag(SpeedBar::FlatButtons) &&
-                      options.testFlag(SpeedBar::GrayedButtons);
+    const ButtonBar::Options options = m_bar->options();
+    const bool grey = idle && options.testFlag(ButtonBar::FlatButtons) &&
+                      options.testFlag(ButtonBar::GrayedButtons);
     return grey ? m_greyPicture : m_normalPicture;
 }
 
 void SpeedbarButton::paintEvent(QPaintEvent *)
 {
-    const SpeedBar::Options options = m_bar->options();
+    const ButtonBar::Options options = m_bar->options();
     const bool pressed = isDown();
     const bool hovered = !pressed && m_hovered && isEnabled();
     const bool idle = !pressed && !hovered;
 
     QPainter painter(this);
-    if (!options.testFlag(SpeedBar::TransparentButtons))
+    if (!options.testFlag(ButtonBar::TransparentButtons))
         painter.fillRect(rect(), palette().button());
     if (pressed)
         drawFrame(painter, rect(), palette().color(QPalette::Shadow),
                   palette().color(QPalette::Light));
-    else if (!idle || !options.testFlag(SpeedBar::FlatButtons))
+    else if (!idle || !options.testFlag(ButtonBar::FlatButtons))
         drawFrame(painter, rect(), palette().color(QPalette::Light),
                   palette().color(QPalette::Dark));
 

@@ -5,7 +5,7 @@
 #include <QAbstractButton>
 #include <QPixmap>
 
-class SpeedBar;
+class ButtonBar;
 
 // A flat tool bar button: its picture above its caption, over the bar's own look.
 // Idle it shows no frame and, on a bar with grey buttons, its picture in grey tones;
@@ -18,7 +18,7 @@ class SpeedbarButton : public QAbstractButton
 public:
     enum { FrameWidth = 1 };
 
-    explicit SpeedbarButton(SpeedBar *bar);
+    explicit SpeedbarButton(ButtonBar *bar);
 
     void setGlyph(const QImage &image);
     void setNumGlyphs(int count);
@@ -46,7 +46,7 @@ private:
     void updatePictures();
     const QPixmap &picture(bool idle) const;
 
-    SpeedBar *const m_bar;
+    ButtonBar *const m_bar;
     ButtonGlyph m_glyph;
     QPixmap m_normalPicture;
     QPixmap m_greyPicture;

@@ -1,14 +1,8 @@
 #include "platform/speedbar/speedbarsection.h"
 
-#include "platform/speedbar/speedbar.h"
-#include "platform/speedbar/speeditem.h"
+#include "platform/speedbar/buttonbar.h"
 
-SpeedbarSection::SpeedbarSection(const QString &caption, SpeedBar *bar)
+SpeedbarSection::SpeedbarSection(const QString &caption, ButtonBar *bar)
     : QObject(bar), m_bar(bar), m_caption(caption)
 {
-}
-
-QList<SpeedItem *> SpeedbarSection::items() const
-{
-    return findChildren<SpeedItem *>(Qt::FindDirectChildrenOnly);
 }

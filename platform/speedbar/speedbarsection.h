@@ -1,25 +1,22 @@
 #pragma once
 
-#include <QList>
 #include <QObject>
 #include <QString>
 
-class SpeedBar;
-class SpeedItem;
+class ButtonBar;
 
-// A named group of a tool bar's items.
+// A named group of a tool bar's items, which are its children.
 class SpeedbarSection : public QObject
 {
     Q_OBJECT
 
 public:
-    SpeedbarSection(const QString &caption, SpeedBar *bar);
+    SpeedbarSection(const QString &caption, ButtonBar *bar);
 
-    SpeedBar *bar() const { return m_bar; }
+    ButtonBar *bar() const { return m_bar; }
     QString caption() const { return m_caption; }
-    QList<SpeedItem *> items() const;
 
 private:
-    SpeedBar *const m_bar;
+    ButtonBar *const m_bar;
     const QString m_caption;
 };

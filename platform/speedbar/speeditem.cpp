@@ -2,7 +2,7 @@
 
 #include "platform/hints/accessiblehint.h"
 #include "platform/hints/hinttext.h"
-#include "platform/speedbar/speedbar.h"
+#include "platform/speedbar/buttonbar.h"
 #include "platform/speedbar/speedbarbutton.h"
 #include "platform/speedbar/speedbarsection.h"
 
@@ -88,7 +88,7 @@ void SpeedItem::setEnabled(bool enabled)
 
 void SpeedItem::placeButton()
 {
-    const SpeedBar *bar = m_section->bar();
+    const ButtonBar *bar = m_section->bar();
     const QRect place(m_position, bar->buttonSize());
     m_button->setGeometry(place);
     m_button->setVisible(m_visible && bar->rect().intersects(place));
