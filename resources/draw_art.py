@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Draws the tool bar's pixel art: the four glyphs and the two hand cursors as XPM
-files, and the wallpaper as an IDX8 palette picture (see platform/pixelartfile.h).
-Run it from anywhere; it rewrites the files beside itself. The XPM files can also be
-edited by hand afterwards.
+files, and the wallpaper as an IDX8 palette picture (see
+platform/pixelart/pixelartfile.h). Run it from anywhere; it rewrites the files beside
+itself. The XPM files can also be edited by hand afterwards.
 
 Glyphs use the sixteen standard colours. A glyph's transparent colour is that of its
 bottom-left pixel; a glyph of two cells has its disabled look in the second cell,
