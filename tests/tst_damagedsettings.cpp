@@ -148,8 +148,9 @@ bool TestDamagedSettings::answerReportBeforeTheWindow()
 
 bool TestDamagedSettings::endWithoutSaving()
 {
-    return ::kill(pid_t(m_program.processId()), SIGTERM) == 0 &&
-           m_program.waitForFinished(Patience) && m_program.exitCode() == 0;
+    const qint64 pid = m_program.processId();
+    return pid > 0 && ::kill(pid_t(pid), SIGTERM) == 0 && m_program.waitForFinished(Patience) &&
+           m_program.exitCode() == 0;
 }
 
 void TestDamagedSettings::damagedFilesStartWithWhatTheyStillHold_data()
@@ -374,8 +375,10 @@ void TestDamagedSettings::killedSavesLeaveTheFileWholeAndNoDebris()
         QVERIFY(main.id);
         QVERIFY(confirmClose(main));
         QTest::qWait(int(generator.bounded(saveTime)));
-        ::kill(pid_t(m_program.processId()), SIGKILL);
-        QVERIFY(m_program.waitForFinished(Patience));
+        // The program may have ended already: no pid then, and kill(0) would hit this test.
+        if (const qint64 pid = m_program.processId(); pid > 0)
+            ::kill(pid_t(pid), SIGKILL);
+        QVERIFY(m_program.state() == QProcess::NotRunning || m_program.waitForFinished(Patience));
         QVERIFY2(isWhole(), qPrintable(QStringLiteral("after the kill of round %1").arg(round)));
     }
 

@@ -230,7 +230,8 @@ void TestInstalledCopy::readOnlyFolderOfTheUsersOwnIsReported()
     QVERIFY(ProgramWindows::waitForMain().id);
     QCOMPARE(entries(folder.path()), QStringList{"morphocalcule"});
     QVERIFY(!QFileInfo::exists(m_home->filePath(QStringLiteral(".config"))));
-    QVERIFY(::kill(pid_t(m_program.processId()), SIGTERM) == 0);
+    const qint64 pid = m_program.processId();
+    QVERIFY(pid > 0 && ::kill(pid_t(pid), SIGTERM) == 0);
     QVERIFY(m_program.waitForFinished(Patience));
 }
 
