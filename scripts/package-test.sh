@@ -4,14 +4,15 @@
 # the package and checks that nothing of it is left. Any failure stops it with an error.
 set -eu
 cd "$(dirname "$0")/.."
-./scripts/package.sh
-deb=build-deb/morphocalcule_1.1-1_amd64.deb
+# MORPHO_DEB names a package already built, to check it alone.
+deb=${MORPHO_DEB:-build-deb/morphocalcule_1.1-1_amd64.deb}
+[ -n "${MORPHO_DEB:-}" ] || ./scripts/package.sh
 [ -f "$deb" ] || { echo "$deb is missing" >&2; exit 1; }
 
 echo "== lintian"
 lintian --fail-on error --display-info "$deb" | tee build-deb/lintian.txt
 # Each warning is named and justified in the packaging notes.
-for tag in $(sed -n 's/^W: [^ ]* [^ ]*: \([^ ]*\).*/\1/p; s/^W: [^:]*: \([^ ]*\).*/\1/p' build-deb/lintian.txt | sort -u); do
+for tag in $(sed -n 's/^W: [^:]*: \([^ ]*\).*/\1/p' build-deb/lintian.txt | sort -u); do
     grep -q -- "$tag" debian/README.packaging ||
         { echo "lintian warning $tag is not explained in debian/README.packaging" >&2; exit 1; }
 done
@@ -25,9 +26,11 @@ touch "$root/var/lib/dpkg/status"
 listing() { (cd "$root" && find . ! -path './var/lib/dpkg*' | sort); }
 before=$(listing)
 
-echo "== dpkg --root $root -i $deb"
-# The libraries come from this machine: only the package's own files go to the root.
-dpkg --root="$root" --log=/dev/null --force-depends -i "$deb"
+echo "== dpkg --root $root --install $deb"
+# The libraries come from this machine: only the package's own files go to the root,
+# and the maintainer scripts run from here, told the root by DPKG_ROOT.
+dpkg() { command dpkg --root="$root" --log=/dev/null --force-script-chrootless "$@"; }
+dpkg --force-depends -i "$deb"
 for file in usr/bin/morphocalcule usr/share/morphocalcule/Corpidex.hlp \
     usr/share/applications/fr.morphocalcule.Morphocalcule.desktop \
     usr/share/metainfo/fr.morphocalcule.Morphocalcule.metainfo.xml \
@@ -60,7 +63,9 @@ HOME="$home" tests/with-xvfb sh -c '
     { echo "the settings did not go to the user's configuration folder" >&2; exit 1; }
 
 echo "== dpkg --purge"
-dpkg --root="$root" --log=/dev/null --purge morphocalcule
+# A file that root's own run would have left beside the program is the package's to purge.
+touch "$root/usr/bin/morphocalcule.INI"
+dpkg --purge morphocalcule
 after=$(listing)
 if [ "$before" != "$after" ]; then
     echo "left behind after the purge:" >&2
