@@ -2,5 +2,5 @@
 # Installs what is missing, builds, and runs every test.
 set -eu
 cd "$(dirname "$0")"
-./scripts/setup.sh
+./scripts/setup.sh test
 ctest --test-dir build --output-on-failure -j2

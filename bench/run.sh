@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 # The build's own packages, then what the benchmark adds, named one by one: callgrind,
 # the DAMAGE and XTEST client libraries, the X server.
-./scripts/setup.sh valgrind libxcb-damage0-dev libxcb-xtest0-dev xvfb
+./scripts/setup.sh run valgrind libxcb-damage0-dev libxcb-xtest0-dev xvfb
 
 cmake -S bench -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DMORPHOCALCULE="$PWD/build/app/morphocalcule" >/dev/null

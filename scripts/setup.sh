@@ -1,19 +1,43 @@
 #!/bin/sh
-# Installs what a fresh Debian 12 machine lacks to build and test Morphocalcule,
-# then configures and builds it in ./build. Safe to run again: it installs only
-# what is missing and rebuilds only what changed.
+# Installs what a fresh Debian 12 machine lacks for one use of the project, then
+# configures and builds it in ./build (except for packaging). Safe to run again: it installs only what is
+# missing and rebuilds only what changed.
+# Usage: scripts/setup.sh [run|test|ci|package] [PACKAGE...]
+#   run      building and running the program (./run.sh)
+#   test     that, and what the tests use (./test.sh; the default)
+#   ci       that, and the fuzzing compiler and the sanitizer runtimes (.ci/run)
+#   package  building the program, the Debian package and checking it (scripts/package-test.sh)
+# Further arguments name more packages: the benchmark adds its own.
 set -eu
 cd "$(dirname "$0")/.."
 
-# clang, its compiler runtime (libFuzzer and the sanitizers) and llvm's symbolizer serve
-# the fuzz targets and the sanitizer build; setpriv (util-linux) runs a test's program as
-# another user.
-PACKAGES="build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
-libxcb1-dev libxcb-xfixes0-dev libx11-dev fonts-liberation fonts-liberation2 fonts-dejavu-core locales
-xvfb xauth xdotool x11-utils imagemagick openbox appstream desktop-file-utils
-clang libclang-rt-14-dev llvm-14 util-linux"
-# Callers may name more packages: the benchmark does.
+profile=test
+case "${1:-}" in
+run | test | ci | package) profile=$1 && shift ;;
+esac
+
+# The compiler, Qt and the fonts that the windows are designed with.
+RUN_PACKAGES="build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
+libxcb1-dev libx11-dev fonts-liberation fonts-dejavu-core"
+# An X server of the tests' own and the tools that drive and inspect it; window managers;
+# setpriv (util-linux) runs a test's program as another user.
+TEST_PACKAGES="libxcb-xfixes0-dev fonts-liberation2 locales xvfb xauth xdotool x11-utils
+imagemagick openbox appstream desktop-file-utils util-linux"
+# clang, its compiler runtime (libFuzzer and the sanitizers) and llvm's symbolizer.
+CI_PACKAGES="clang libclang-rt-14-dev llvm-14"
+# The Debian package's build and checks, and an X server to start what it installed.
+PACKAGE_PACKAGES="debhelper dpkg-dev lintian xvfb xauth xdotool util-linux"
+
+case $profile in
+run) PACKAGES=$RUN_PACKAGES ;;
+test) PACKAGES="$RUN_PACKAGES $TEST_PACKAGES" ;;
+ci) PACKAGES="$RUN_PACKAGES $TEST_PACKAGES $CI_PACKAGES" ;;
+package) PACKAGES="$RUN_PACKAGES $PACKAGE_PACKAGES" ;;
+esac
 PACKAGES="$PACKAGES $*"
+
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
 
 missing=""
 for package in $PACKAGES; do
@@ -23,22 +47,29 @@ for package in $PACKAGES; do
 done
 if [ -n "$missing" ]; then
     echo "Installation des paquets manquants :$missing"
-    SUDO=""
-    [ "$(id -u)" -eq 0 ] || SUDO="sudo"
     $SUDO apt-get update
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends $missing
 fi
 
 # The tests run the program under a French and an English locale.
-for wanted in fr_FR.UTF-8 en_US.UTF-8; do
-    if ! locale -a 2>/dev/null | grep -qi "^$(echo "$wanted" | sed 's/UTF-8/utf8/')$"; then
-        SUDO=""
-        [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-        $SUDO sed -i "s/^# *\($wanted UTF-8\)/\1/" /etc/locale.gen
-        grep -q "^$wanted UTF-8" /etc/locale.gen || echo "$wanted UTF-8" | $SUDO tee -a /etc/locale.gen >/dev/null
-        $SUDO locale-gen
-    fi
-done
+case $profile in
+test | ci)
+    for wanted in fr_FR.UTF-8 en_US.UTF-8; do
+        if ! locale -a 2>/dev/null | grep -qi "^$(echo "$wanted" | sed 's/UTF-8/utf8/')$"; then
+            $SUDO sed -i "s/^# *\($wanted UTF-8\)/\1/" /etc/locale.gen
+            grep -q "^$wanted UTF-8" /etc/locale.gen || echo "$wanted UTF-8" | $SUDO tee -a /etc/locale.gen >/dev/null
+            $SUDO locale-gen
+        fi
+    done
+    ;;
+esac
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The package is built from a copy of its own (scripts/package.sh); running builds the
+# program alone; the tests are built for testing.
+case $profile in
+package) exit 0 ;;
+test | ci) tests=ON ;;
+*) tests=OFF ;;
+esac
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORPHO_TESTS=$tests
 cmake --build build -j2

@@ -1,11 +1,14 @@
 #include "platform/profile/inifile.h"
 #include "support/filebytes.h"
 #include "support/memoryusage.h"
+#include "support/otheruser.h"
 #include "support/programcopy.h"
+#include "support/programwindows.h"
 #include "support/x11probe.h"
 #include "support/xdotool.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -14,13 +17,12 @@
 #include <QTest>
 
 #include <csignal>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr int Patience = 60000;
+constexpr int Patience = ProgramWindows::Patience;
 const QByteArray VersionOnly("[Morphocalcule]\nversion=1.1\n");
 
 // Text of a fixed seed, so that a failure shows again.
@@ -68,21 +70,26 @@ private slots:
     void symbolicLinksAreWrittenThrough_data();
     void symbolicLinksAreWrittenThrough();
     void goodFileSurvivesAFailingSave();
+    void killedSavesLeaveTheFileWholeAndNoDebris();
+    void startClearsOnlyLeftoversOfItsOwnFile_data();
+    void startClearsOnlyLeftoversOfItsOwnFile();
 
 private:
     QString settingsPath() const { return m_dir->filePath(QStringLiteral("morphocalcule.INI")); }
     QString stored(const QByteArray &section, const QByteArray &key) const;
+    QStringList folderEntries() const;
     // Starts the program, as the user "nobody" when asked and this test runs as root,
-    // since permissions do not stop root.
-    bool start(bool unprivileged = false);
-    // The main window, once the program shows it.
-    X11Probe::Window waitForMainWindow();
-    // The one shown window of that caption that is not the main window, or 0.
-    quint32 waitForWindow(const QString &caption, quint32 besides = 0);
+    // since permissions do not stop root. The folder is then that user's own, with that
+    // mode: the program keeps its file beside itself.
+    bool start(bool unprivileged = false, mode_t folderMode = 0755);
+    X11Probe::Window waitForMainWindow() { return ProgramWindows::waitForMain(); }
+    quint32 waitForWindow(const QString &caption, quint32 besides = 0)
+    {
+        return ProgramWindows::waitFor(caption, besides);
+    }
     // The error message before the main window: answered, and the window shows.
     bool answerReportBeforeTheWindow();
-    // Asks the program to close and answers "&Oui".
-    bool confirmClose(const X11Probe::Window &main);
+    bool confirmClose(const X11Probe::Window &main) { return ProgramWindows::confirmClose(main); }
     bool endWithoutSaving();
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -109,39 +116,25 @@ QString TestDamagedSettings::stored(const QByteArray &section, const QByteArray 
     return QString::fromLatin1(IniFile(settingsPath()).readString(section, key, "<absent>"));
 }
 
-bool TestDamagedSettings::start(bool unprivileged)
+QStringList TestDamagedSettings::folderEntries() const
+{
+    return QDir(m_dir->path())
+        .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+bool TestDamagedSettings::start(bool unprivileged, mode_t folderMode)
 {
     const QString program = ProgramCopy::in(*m_dir, QStringLiteral(MORPHO_EXECUTABLE));
     m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     if (unprivileged && ::geteuid() == 0) {
-        // Its folder is open to it, as an installed program's is; the file decides.
-        if (!setMode(m_dir->path(), 0755) || !::getpwnam("nobody"))
+        if (!OtherUser::available() || !OtherUser::own(m_dir->path()) ||
+            !setMode(m_dir->path(), folderMode))
             return false;
-        m_program.start(QStringLiteral("setpriv"),
-                        {"--reuid=nobody", "--regid=nogroup", "--clear-groups", program});
+        OtherUser::start(m_program, program);
     } else {
         m_program.start(program, QStringList());
     }
     return m_program.waitForStarted();
-}
-
-X11Probe::Window TestDamagedSettings::waitForMainWindow()
-{
-    return X11Probe::waitForMapped("TPrincipale", QStringLiteral("Morphocalcule"), Patience);
-}
-
-quint32 TestDamagedSettings::waitForWindow(const QString &caption, quint32 besides)
-{
-    quint32 found = 0;
-    const auto look = [&] {
-        for (quint32 window : XDoTool::shownWindows(caption)) {
-            if (window != besides)
-                found = window;
-        }
-        return found != 0;
-    };
-    [&] { QTRY_VERIFY_WITH_TIMEOUT(look(), Patience); }();
-    return found;
 }
 
 bool TestDamagedSettings::answerReportBeforeTheWindow()
@@ -153,17 +146,11 @@ bool TestDamagedSettings::answerReportBeforeTheWindow()
     return XDoTool::pressKeys(report, QStringLiteral("Return")) && waitForMainWindow().id != 0;
 }
 
-bool TestDamagedSettings::confirmClose(const X11Probe::Window &main)
-{
-    X11Probe::sendDeleteRequest(main.id);
-    const quint32 question = waitForWindow(QStringLiteral("Confirmation"));
-    return question && XDoTool::pressKeys(question, QStringLiteral("Return"));
-}
-
 bool TestDamagedSettings::endWithoutSaving()
 {
-    return ::kill(pid_t(m_program.processId()), SIGTERM) == 0 &&
-           m_program.waitForFinished(Patience) && m_program.exitCode() == 0;
+    const qint64 pid = m_program.processId();
+    return pid > 0 && ::kill(pid_t(pid), SIGTERM) == 0 && m_program.waitForFinished(Patience) &&
+           m_program.exitCode() == 0;
 }
 
 void TestDamagedSettings::damagedFilesStartWithWhatTheyStillHold_data()
@@ -287,9 +274,7 @@ void TestDamagedSettings::unusablePlacesAreReportedBeforeTheWindow()
     QVERIFY(answerReportBeforeTheWindow());
     // Nothing took the place's place, and nothing was made beside it.
     QCOMPARE(modeOf(path), before);
-    QCOMPARE(QDir(m_dir->path())
-                 .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
-             (QStringList{"morphocalcule", "morphocalcule.INI"}));
+    QCOMPARE(folderEntries(), (QStringList{"morphocalcule", "morphocalcule.INI"}));
     if (kind == "unreadable") {
         QVERIFY(setMode(path, 0644));
         QCOMPARE(FileBytes::read(path), good);
@@ -335,15 +320,11 @@ void TestDamagedSettings::goodFileSurvivesAFailingSave()
     const QByteArray good = "; mes réglages\n" + VersionOnly + "\n[Informations]\nstatus=0\n" +
                             "\n[Position]\nx=3\ny=4\n";
     QVERIFY(FileBytes::write(settingsPath(), good));
-    // The program's user may write the file, not make new files beside it.
-    if (::geteuid() == 0) {
-        const passwd *nobody = ::getpwnam("nobody");
-        QVERIFY(nobody);
-        QCOMPARE(
-            ::chown(QFile::encodeName(settingsPath()).constData(), nobody->pw_uid, nobody->pw_gid),
-            0);
-    }
-    if (!start(true))
+    // The program's user may write the file, not make new files beside it: a read-only
+    // folder of the user's own.
+    if (::geteuid() == 0)
+        QVERIFY(OtherUser::own(settingsPath()));
+    if (!start(true, 0555))
         QSKIP("running as root without a user \"nobody\" to be refused the file");
     const X11Probe::Window main = waitForMainWindow();
     QVERIFY(main.id);
@@ -360,6 +341,85 @@ void TestDamagedSettings::goodFileSurvivesAFailingSave()
     QCOMPARE(FileBytes::read(settingsPath()), good);
     QVERIFY(endWithoutSaving());
     QCOMPARE(FileBytes::read(settingsPath()), good);
+}
+
+// A large file makes each save long enough to be cut; the kills land at random moments
+// of the close's five writes, whose length the first, uninterrupted close gives.
+void TestDamagedSettings::killedSavesLeaveTheFileWholeAndNoDebris()
+{
+    QByteArray large;
+    for (int line = 0; large.size() < (8 << 20); ++line)
+        large += "; commentaire " + QByteArray::number(line) + '\n';
+    const QByteArray good = large + "[Informations]\nstatus=0\n";
+    QVERIFY(FileBytes::write(settingsPath(), good));
+    const auto isWhole = [&] {
+        const QByteArray now = FileBytes::read(settingsPath());
+        return now.startsWith(good) && now.endsWith('\n') &&
+               stored("Morphocalcule", "version") == QStringLiteral("1.1") &&
+               stored("Informations", "status") == QStringLiteral("0");
+    };
+
+    QVERIFY(start());
+    X11Probe::Window main = waitForMainWindow();
+    QVERIFY(main.id);
+    QElapsedTimer closing;
+    closing.start();
+    QVERIFY(confirmClose(main));
+    QVERIFY(m_program.waitForFinished(Patience));
+    const qint64 saveTime = qMax<qint64>(closing.elapsed(), 50);
+
+    QRandomGenerator generator(1793);
+    for (int round = 0; round < 12; ++round) {
+        QVERIFY(start());
+        main = waitForMainWindow();
+        QVERIFY(main.id);
+        QVERIFY(confirmClose(main));
+        QTest::qWait(int(generator.bounded(saveTime)));
+        // The program may have ended already: no pid then, and kill(0) would hit this test.
+        if (const qint64 pid = m_program.processId(); pid > 0)
+            ::kill(pid_t(pid), SIGKILL);
+        QVERIFY(m_program.state() == QProcess::NotRunning || m_program.waitForFinished(Patience));
+        QVERIFY2(isWhole(), qPrintable(QStringLiteral("after the kill of round %1").arg(round)));
+    }
+
+    QVERIFY(start());
+    main = waitForMainWindow();
+    QVERIFY(main.id);
+    QVERIFY(confirmClose(main));
+    QVERIFY(m_program.waitForFinished(Patience));
+    QCOMPARE(m_program.exitCode(), 0);
+    QVERIFY(isWhole());
+    QVERIFY(stored("Position", "x") != QStringLiteral("<absent>"));
+    QCOMPARE(folderEntries(), (QStringList{"morphocalcule", "morphocalcule.INI"}));
+}
+
+void TestDamagedSettings::startClearsOnlyLeftoversOfItsOwnFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("cleared");
+    QTest::newRow("a leftover of this file") << ".morphocalcule.INI.1z141z3" << true;
+    QTest::newRow("another leftover of this file") << ".morphocalcule.INI.0" << true;
+    QTest::newRow("another program's leftover") << ".autre.INI.abc" << false;
+    QTest::newRow("a name beyond the pattern") << ".morphocalcule.INI.12345678" << false;
+    QTest::newRow("upper-case letters") << ".morphocalcule.INI.ABC" << false;
+    QTest::newRow("the user's backup") << "morphocalcule.INI.bak" << false;
+    QTest::newRow("a folder of the pattern") << ".morphocalcule.INI.d1r" << false;
+}
+
+void TestDamagedSettings::startClearsOnlyLeftoversOfItsOwnFile()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, cleared);
+    const QString path = m_dir->filePath(name);
+    if (name.endsWith(u"d1r"))
+        QVERIFY(QDir().mkdir(path));
+    else
+        QVERIFY(FileBytes::write(path, "[Informations]\nstatus=0\n"));
+    QVERIFY(start());
+    QVERIFY(waitForMainWindow().id);
+    QCOMPARE(QFileInfo::exists(path), !cleared);
+    QCOMPARE(stored("Informations", "status"), QStringLiteral("<absent>"));
+    QVERIFY(endWithoutSaving());
 }
 
 QTEST_MAIN(TestDamagedSettings)

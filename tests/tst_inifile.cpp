@@ -116,6 +116,9 @@ private slots:
     void readOnlyFolderFallsBackToWritingInPlace();
     void unwritablePlacesFail();
     void killedSaverNeverLeavesADamagedFile();
+    void perUserCopyStartsFromTheSharedFile_data();
+    void perUserCopyStartsFromTheSharedFile();
+    void perUserCopyIsReadOnceItExists();
     void damagedFiles_data();
     void damagedFiles();
     void enormousFileTakesBoundedMemory();
@@ -450,6 +453,79 @@ void TestIniFile::killedSaverNeverLeavesADamagedFile()
                                 .arg(contents.size())
                                 .arg(QString::fromLatin1(contents.left(20)))));
     }
+    // The next write leaves nothing but the file.
+    QVERIFY(IniFile(path()).writeString("S", "k", "v"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"test.ini"});
+}
+
+void TestIniFile::perUserCopyStartsFromTheSharedFile_data()
+{
+    QTest::addColumn<QByteArray>("shared"); // "<absent>" for no file, "<folder>" for a folder
+    QTest::addColumn<bool>("erase");        // erase section "Informations", else write a key
+    QTest::addColumn<QByteArray>("copy");   // the per-user file afterwards
+
+    const QByteArray shared = "; pour tous\n[Informations]\nstatus=0\n";
+    const QByteArray versionOnly = "[Morphocalcule]\nversion=1.1\n";
+    QTest::newRow("a write copies the shared file")
+        << shared << false << shared + "\n" + versionOnly;
+    QTest::newRow("an erase copies the shared file")
+        << shared << true << QByteArray("; pour tous\n");
+    QTest::newRow("no shared file") << QByteArray("<absent>") << false << versionOnly;
+    QTest::newRow("a folder in the shared file's place")
+        << QByteArray("<folder>") << false << versionOnly;
+    QTest::newRow("nothing to erase") << QByteArray("<absent>") << true << QByteArray("<missing>");
+}
+
+// Until the per-user file exists, the shared one is read; the first change makes the
+// per-user file and its folders, private to the user, and never touches the shared one.
+void TestIniFile::perUserCopyStartsFromTheSharedFile()
+{
+    QFETCH(QByteArray, shared);
+    QFETCH(bool, erase);
+    QFETCH(QByteArray, copy);
+    const QString sharedFile = path(QStringLiteral("shared.ini"));
+    const QString userFile = path(QStringLiteral("home/.config/programme/test.ini"));
+    const bool isFile = !shared.startsWith('<');
+    if (isFile)
+        QVERIFY(FileBytes::write(sharedFile, shared));
+    else if (shared == "<folder>")
+        QVERIFY(QDir().mkdir(sharedFile));
+
+    IniFile file(userFile, sharedFile);
+    QCOMPARE(file.readString("Informations", "status", "1"), QByteArray(isFile ? "0" : "1"));
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("home"))));
+
+    QVERIFY(erase ? file.eraseSection("Informations")
+                  : file.writeString("Morphocalcule", "version", "1.1"));
+    QCOMPARE(FileBytes::read(userFile), copy);
+    if (copy != "<missing>") {
+        for (const QString &folder : {QStringLiteral("home"), QStringLiteral("home/.config"),
+                                      QStringLiteral("home/.config/programme")}) {
+            QCOMPARE(QFileInfo(path(folder)).permissions(), QFile::ReadOwner | QFile::WriteOwner |
+                                                                QFile::ExeOwner | QFile::ReadUser |
+                                                                QFile::WriteUser | QFile::ExeUser);
+        }
+        QCOMPARE(QDir(QFileInfo(userFile).path())
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"test.ini"});
+    }
+    if (isFile)
+        QCOMPARE(FileBytes::read(sharedFile), shared);
+}
+
+void TestIniFile::perUserCopyIsReadOnceItExists()
+{
+    const QString sharedFile = path(QStringLiteral("shared.ini"));
+    const QString userFile = path(QStringLiteral("user.ini"));
+    QVERIFY(FileBytes::write(sharedFile, "[Informations]\nstatus=0\n[Position]\nx=3\n"));
+    QVERIFY(FileBytes::write(userFile, "[Informations]\nstatus=1\n"));
+    IniFile file(userFile, sharedFile);
+    QCOMPARE(file.readString("Informations", "status", "d"), QByteArray("1"));
+    QCOMPARE(file.readString("Position", "x", "d"), QByteArray("d"));
+    QVERIFY(file.writeString("Position", "y", "4"));
+    QCOMPARE(FileBytes::read(userFile),
+             QByteArray("[Informations]\nstatus=1\n\n[Position]\ny=4\n"));
 }
 
 void TestIniFile::damagedFiles_data()

@@ -1,3 +1,4 @@
+#include "support/filebytes.h"
 #include "support/imagecolours.h"
 #include "support/installtree.h"
 #include "support/x11probe.h"
@@ -161,7 +162,6 @@ void TestInstall::validatorsAcceptTheDesktopFiles_data()
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("file");
     QTest::newRow("desktop entry") << "desktop-file-validate" << QStringList() << desktopFile();
-    // The placeholder addresses of the metainfo file cannot be reached from here.
     QTest::newRow("AppStream metainfo")
         << "appstreamcli" << QStringList{"validate", "--no-net"} << metainfoFile();
 }
@@ -219,13 +219,13 @@ void TestInstall::metainfoNamesWhatIsInstalled()
     for (const QString &binary : elements(metainfo, QStringLiteral("binary")))
         QVERIFY2(QFile::exists(installed(QStringLiteral("bin/") + binary)), qPrintable(binary));
 
-    // The screenshot's address names the picture kept with the sources.
-    const QStringList images = elements(metainfo, QStringLiteral("image"));
-    QCOMPARE(images.size(), 1);
-    QVERIFY(images.first().startsWith(u"https://"));
-    QVERIFY(images.first().endsWith(u"/docs/screenshot.png"));
-    const QImage screenshot(QStringLiteral(MORPHO_SOURCE_DIR "/docs/screenshot.png"));
-    QVERIFY(screenshot.width() >= 427 && screenshot.height() >= 232);
+    // The licence is the one of the LICENSE file, and no web address is made up.
+    QCOMPARE(elements(metainfo, QStringLiteral("project_license")), QStringList{"MIT"});
+    QFile licence(QStringLiteral(MORPHO_SOURCE_DIR "/LICENSE"));
+    QVERIFY(licence.open(QIODevice::ReadOnly));
+    QVERIFY(licence.readLine().startsWith("MIT License"));
+    QVERIFY(elements(metainfo, QStringLiteral("url")).isEmpty());
+    QVERIFY(!FileBytes::read(metainfo).contains("example."));
 }
 
 QTEST_MAIN(TestInstall)

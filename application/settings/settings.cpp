@@ -1,8 +1,10 @@
 #include "application/settings/settings.h"
 
 #include "core/error.h"
+#include "platform/profile/userconfigstore.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 namespace {
 
@@ -41,9 +43,23 @@ QString Settings::pathFor(const QString &executablePath)
     return executablePath + QStringLiteral(".INI");
 }
 
+Settings::Place Settings::placeFor(const QString &executablePath)
+{
+    const QFileInfo beside(pathFor(executablePath));
+    if (!UserConfigStore::isProtected(beside.absolutePath()))
+        return {beside.filePath(), QString()};
+    return {UserConfigStore::fileFor(QStringLiteral("morphocalcule"), beside.fileName()),
+            beside.filePath()};
+}
+
+Settings::Place Settings::place()
+{
+    return placeFor(QCoreApplication::applicationFilePath());
+}
+
 QString Settings::path()
 {
-    return pathFor(QCoreApplication::applicationFilePath());
+    return place().file;
 }
 
 std::optional<qint32> Settings::parseInteger(QByteArrayView text)
@@ -93,7 +109,7 @@ std::optional<qint32> Settings::parseInteger(QByteArrayView text)
 
 Settings::Stored Settings::load()
 {
-    Settings settings(path());
+    Settings settings(place());
     settings.writeString(ProductSection, VersionKey, Version);
     Stored stored;
     stored.informations = settings.readBool(InformationsSection, StatusKey, true);
@@ -104,7 +120,7 @@ Settings::Stored Settings::load()
 
 void Settings::save(const Stored &stored)
 {
-    Settings settings(path());
+    Settings settings(place());
     settings.writeString(ProductSection, VersionKey, Version);
     settings.writeBool(InformationsSection, StatusKey, stored.informations);
     // Only x and y stay in this section, whatever else it held.

@@ -8,8 +8,10 @@
 #include <QRandomGenerator>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <limits>
@@ -223,29 +225,95 @@ enum class Staged { Replaced, NotPossible, Failed };
 
 using Produce = std::function<bool(int output)>;
 
+QByteArray randomSuffix()
+{
+    return QByteArray::number(QRandomGenerator::global()->generate(), 36);
+}
+
+// The suffix that randomSuffix() gives: 1 to 7 digits of base 36, lower case.
+bool isRandomSuffix(QByteArrayView suffix)
+{
+    if (suffix.isEmpty() || suffix.size() > 7)
+        return false;
+    return std::all_of(suffix.begin(), suffix.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); });
+}
+
+// What an interrupted write of this file left: regular files of our own named after the
+// temporary pattern of this one file, and nothing else.
+void removeStaleTemporaries(const QByteArray &directory, const QByteArray &prefix)
+{
+    DIR *folder = ::opendir(directory.constData());
+    if (!folder)
+        return;
+    const auto closeFolder = qScopeGuard([folder] { ::closedir(folder); });
+    while (const dirent *entry = ::readdir(folder)) {
+        const QByteArrayView name(entry->d_name);
+        if (!name.startsWith(prefix) || !isRandomSuffix(name.sliced(prefix.size())))
+            continue;
+        struct stat info;
+        if (::fstatat(::dirfd(folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode) && info.st_uid == ::geteuid())
+            ::unlinkat(::dirfd(folder), entry->d_name, 0);
+    }
+}
+
+int createNamed(const QByteArray &pattern, QByteArray *name)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *name = pattern + randomSuffix();
+        const int fd = ::open(name->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+// Gives an unnamed file a name of the temporary pattern, just before it takes the
+// target's: a kill in between is the only way to leave it behind.
+bool nameUnnamed(int fd, const QByteArray &pattern, QByteArray *name)
+{
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *name = pattern + randomSuffix();
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name->constData(), AT_SYMLINK_FOLLOW) ==
+            0)
+            return true;
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
 // The new contents go to a fresh file beside the target, reach the disk, and only then
-// take the target's name.
-Staged replaceThroughTemporary(const QString &target, const Produce &produce)
+// take the target's name. The file has no name while it is written where the file
+// system allows it; otherwise it has one of the pattern that the next write clears up.
+Staged stageAndRename(const QString &target, const Produce &produce, bool unnamed)
 {
     const QFileInfo info(target);
     const QByteArray directory = QFile::encodeName(info.absolutePath());
+    const QByteArray pattern = directory + "/." + QFile::encodeName(info.fileName()) + '.';
+    removeStaleTemporaries(directory, pattern.mid(directory.size() + 1));
     QByteArray temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = directory + "/." + QFile::encodeName(info.fileName()) + '.' +
-                    QByteArray::number(QRandomGenerator::global()->generate(), 36);
-        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return Staged::NotPossible;
-    }
+    const int fd = unnamed ? ::open(directory.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666)
+                           : createNamed(pattern, &temporary);
     if (fd < 0)
         return Staged::NotPossible;
+    const auto discard = [&](Staged result) {
+        ::close(fd);
+        if (!temporary.isEmpty())
+            ::unlink(temporary.constData());
+        return result;
+    };
 
     struct stat existing;
     if (::stat(QFile::encodeName(target).constData(), &existing) == 0 && S_ISREG(existing.st_mode))
         ::fchmod(fd, existing.st_mode & 07777);
-    const bool written = produce(fd) && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !written) {
+    if (!produce(fd) || ::fsync(fd) != 0)
+        return discard(Staged::Failed);
+    if (unnamed && !nameUnnamed(fd, pattern, &temporary))
+        return discard(Staged::NotPossible);
+    if (::close(fd) != 0) {
         ::unlink(temporary.constData());
         return Staged::Failed;
     }
@@ -255,6 +323,23 @@ Staged replaceThroughTemporary(const QString &target, const Produce &produce)
     }
     syncDirectory(directory);
     return Staged::Replaced;
+}
+
+Staged replaceThroughTemporary(const QString &target, const Produce &produce)
+{
+    const Staged unnamed = stageAndRename(target, produce, true);
+    return unnamed == Staged::NotPossible ? stageAndRename(target, produce, false) : unnamed;
+}
+
+// The folders that lead to a per-user file, private to the user as they are made.
+bool makeFolders(const QString &folder)
+{
+    if (QFileInfo(folder).isDir())
+        return true;
+    const QString parent = QFileInfo(folder).path();
+    if (parent == folder || !makeFolders(parent))
+        return false;
+    return ::mkdir(QFile::encodeName(folder).constData(), 0700) == 0 || errno == EEXIST;
 }
 
 // An unnamed file in the temporary folder, gone when closed.
@@ -293,11 +378,22 @@ bool writeInPlace(const QString &target, const Produce &produce)
     return ::close(fd) == 0 && written;
 }
 
+// The file itself, or the shared file while the file is missing. A shared file that
+// cannot be read gives nothing and stops nothing.
+Opened openSource(const QString &fileName, const QString &sharedFile, int *fd)
+{
+    const Opened opened = openForReading(fileName, fd);
+    if (opened != Opened::Missing || sharedFile.isEmpty())
+        return opened;
+    return openForReading(sharedFile, fd) == Opened::Read ? Opened::Read : Opened::Missing;
+}
+
 // Reads the file once, line by line, while the edited copy is written.
-bool rewrite(const QString &fileName, qsizetype nameLimit, const Edit &edit)
+bool rewrite(const QString &fileName, const QString &sharedFile, qsizetype nameLimit,
+             const Edit &edit)
 {
     int input = -1;
-    if (openForReading(fileName, &input) == Opened::Failed)
+    if (openSource(fileName, sharedFile, &input) == Opened::Failed)
         return false;
     const auto closeInput = qScopeGuard([input] {
         if (input >= 0)
@@ -306,6 +402,8 @@ bool rewrite(const QString &fileName, qsizetype nameLimit, const Edit &edit)
     const QString target = resolvedTarget(fileName);
     // A file that its owner protected from writing is not replaced behind its back.
     if (QFileInfo::exists(target) && ::access(QFile::encodeName(target).constData(), W_OK) != 0)
+        return false;
+    if (!sharedFile.isEmpty() && !makeFolders(QFileInfo(target).absolutePath()))
         return false;
     const Produce produce = [&](int output) {
         ProfileReader reader(input, nameLimit, IniFile::ReadBufferSize - 1);
@@ -340,7 +438,7 @@ QByteArray IniFile::readString(const QByteArray &section, const QByteArray &key,
                                const QByteArray &defaultValue) const
 {
     int fd = -1;
-    if (openForReading(m_fileName, &fd) != Opened::Read)
+    if (openSource(m_fileName, m_sharedFile, &fd) != Opened::Read)
         return defaultValue.left(ReadBufferSize - 1);
     const auto closeFile = qScopeGuard([fd] { ::close(fd); });
     ProfileReader reader(fd, qMax(section.size(), key.size()), ReadBufferSize - 1);
@@ -365,7 +463,7 @@ bool IniFile::writeString(const QByteArray &section, const QByteArray &key, cons
         return false;
     const QByteArray sectionName = section.trimmed();
     const QByteArray keyName = key.trimmed();
-    return rewrite(m_fileName, qMax(sectionName.size(), keyName.size()),
+    return rewrite(m_fileName, m_sharedFile, qMax(sectionName.size(), keyName.size()),
                    [&](ProfileReader &reader, ProfileCopy &copy) {
                        return setValue(reader, copy, sectionName, keyName, value);
                    });
@@ -374,12 +472,13 @@ bool IniFile::writeString(const QByteArray &section, const QByteArray &key, cons
 bool IniFile::eraseSection(const QByteArray &section)
 {
     int fd = -1;
-    if (openForReading(m_fileName, &fd) == Opened::Missing)
+    if (openSource(m_fileName, m_sharedFile, &fd) == Opened::Missing)
         return true;
     if (fd >= 0)
         ::close(fd);
     const QByteArray name = section.trimmed();
-    return rewrite(m_fileName, name.size(), [&](ProfileReader &reader, ProfileCopy &copy) {
-        return removeSections(reader, copy, name);
-    });
+    return rewrite(m_fileName, m_sharedFile, name.size(),
+                   [&](ProfileReader &reader, ProfileCopy &copy) {
+                       return removeSections(reader, copy, name);
+                   });
 }

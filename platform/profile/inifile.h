@@ -8,14 +8,22 @@
 // quotes reads without them. Names and values are 8-bit text, kept byte for byte.
 // Nothing is cached: every call goes to the file, and every write rewrites the whole
 // file through a temporary file beside it, so that a crash leaves the old file or the
-// new one.
+// new one; the temporary has no name until it is complete, and what an interrupted
+// write left under a name is removed by the next write.
+//
+// A per-user copy of a shared file names both: until the copy exists, reads come from
+// the shared file, and the first write makes the copy's folder and starts from the
+// shared file's contents.
 class IniFile
 {
 public:
     // Room of a read, the terminating zero included: a value comes back cut to one less.
     enum { ReadBufferSize = 1024 };
 
-    explicit IniFile(const QString &fileName) : m_fileName(fileName) {}
+    explicit IniFile(const QString &fileName, const QString &sharedFile = QString())
+        : m_fileName(fileName), m_sharedFile(sharedFile)
+    {
+    }
 
     QString fileName() const { return m_fileName; }
 
@@ -30,4 +38,5 @@ public:
 
 private:
     QString m_fileName;
+    QString m_sharedFile;
 };

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// The per-user store of a program installed in a protected folder: a folder that another
+// user owns and that this user cannot write (/usr/bin for an ordinary user) keeps no file
+// of this user, so the file lives in the user's configuration folder instead.
+class UserConfigStore
+{
+public:
+    // True for a folder that belongs to another user and that this user may not write.
+    static bool isProtected(const QString &folder);
+    // $XDG_CONFIG_HOME, or ~/.config when it is unset or not an absolute path.
+    static QString configHome();
+    // The file of that name in the program's own folder of the configuration folder.
+    static QString fileFor(const QString &programFolder, const QString &fileName);
+};
