@@ -34,6 +34,8 @@ public:
     QString helpFile() const { return m_helpFile; }
     void setHelpFile(const QString &name) { m_helpFile = name; }
     quint32 applicationWindow() const { return m_applicationWindow; }
+    // Destroys the application window, the mark by which other copies see this one.
+    void withdrawApplicationWindow();
 
     QWidget *mainWindow() const { return m_mainWindow; }
     void setMainWindow(QWidget *window);
@@ -89,7 +91,7 @@ private:
 
     quint32 m_applicationWindow = 0;
     quint32 m_activationRequest = 0; // the message type, interned once for the event filter
-    QString m_title; // used where there is no X server to hold it
+    QString m_title;                 // used where there is no X server to hold it
     QString m_helpFile;
     QPointer<QWidget> m_mainWindow;
     QPointer<QWidget> m_lastActiveWindow;

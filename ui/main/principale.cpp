@@ -14,7 +14,6 @@
 #include "instanceguard.h"
 #include "pixelartfile.h"
 #include "quitquestion.h"
-#include "screencentre.h"
 #include "settings.h"
 #include "speedbar.h"
 #include "speedbarsection.h"
@@ -94,7 +93,7 @@ Principale::Principale(QWidget *parent)
     setObjectName(QStringLiteral("Principale"));
     setWindowTitle(QStringLiteral("Morphocalcule"));
     setFixedSize(ClientWidth, ClientHeight);
-    FixedDialogFrame::centreWhenFirstShown(this);
+    FixedDialogFrame::install(this);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
     HintText::setShowHint(this, true);
