@@ -12,6 +12,9 @@ PACKAGES="build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl
 libxcb1-dev libxcb-xfixes0-dev libx11-dev fonts-liberation fonts-liberation2 fonts-dejavu-core locales
 xvfb xauth xdotool x11-utils imagemagick openbox appstream desktop-file-utils
 clang libclang-rt-14-dev llvm-14 util-linux"
+# Real desktops for the tests: a Wayland session (Weston with Xwayland, and Qt's Wayland
+# plug-in, which the program must not pick), and metacity under a D-Bus session bus.
+PACKAGES="$PACKAGES weston xwayland qt6-wayland metacity dbus dbus-bin"
 # Callers may name more packages: the benchmark does.
 PACKAGES="$PACKAGES $*"
 
