@@ -79,7 +79,7 @@ void Application::createHintTracker()
 
 Application::~Application()
 {
-    X11Window::destroy(m_applicationWindow);
+    withdrawApplicationWindow();
 }
 
 Application *Application::instance()
@@ -97,6 +97,12 @@ void Application::setTitle(const QString &title)
     // Not Qt's display name: Qt would append it to every other window's caption.
     m_title = title;
     X11Window::setCaption(m_applicationWindow, title);
+}
+
+void Application::withdrawApplicationWindow()
+{
+    X11Window::destroy(m_applicationWindow);
+    m_applicationWindow = 0;
 }
 
 void Application::setMainWindow(QWidget *window)

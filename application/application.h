@@ -34,6 +34,8 @@ public:
     QString helpFile() const { return m_helpFile; }
     void setHelpFile(const QString &name) { m_helpFile = name; }
     quint32 applicationWindow() const { return m_applicationWindow; }
+    // Destroys the application window, the mark by which other copies see this one.
+    void withdrawApplicationWindow();
 
     QWidget *mainWindow() const { return m_mainWindow; }
     void setMainWindow(QWidget *window);

@@ -23,6 +23,9 @@ libxcb1-dev libx11-dev fonts-liberation fonts-dejavu-core"
 # setpriv (util-linux) runs a test's program as another user.
 TEST_PACKAGES="libxcb-xfixes0-dev fonts-liberation2 locales xvfb xauth xdotool x11-utils
 imagemagick openbox appstream desktop-file-utils util-linux"
+# Real desktops for the tests: a Wayland session (Weston with Xwayland, and Qt's Wayland
+# plug-in, which the program must not pick), and metacity under a D-Bus session bus.
+TEST_PACKAGES="$TEST_PACKAGES weston xwayland qt6-wayland metacity dbus dbus-bin"
 # clang, its compiler runtime (libFuzzer and the sanitizers) and llvm's symbolizer.
 CI_PACKAGES="clang libclang-rt-14-dev llvm-14"
 # The Debian package's build and checks, and an X server to start what it installed.

@@ -32,6 +32,15 @@ bool windowManagerRuns()
     return property.readAllStandardOutput().contains("window id");
 }
 
+// A display number on which no X server listens.
+QString deadDisplay()
+{
+    int number = 90;
+    while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
+        ++number;
+    return QStringLiteral(":%1").arg(number);
+}
+
 } // namespace
 
 // The built program, started as a user starts it, on this test's own X server.
@@ -49,6 +58,8 @@ private slots:
     void unwritableSettingsAreReportedBeforeTheWindow();
     void altF4AnswersAndClosesUnderAWindowManager();
     void iconKeepsItsPixelsOnADenserScreen();
+    void withoutADisplayTheStartIsRefused_data();
+    void withoutADisplayTheStartIsRefused();
 
 private:
     QString installedCopy();
@@ -251,6 +262,38 @@ void TestEndToEnd::iconKeepsItsPixelsOnADenserScreen()
         for (int x = 0; x < icon.width(); ++x)
             QCOMPARE(icon.pixel(x, y), art.pixel(x / 2, y / 2));
     }
+}
+
+void TestEndToEnd::withoutADisplayTheStartIsRefused_data()
+{
+    QTest::addColumn<QString>("display"); // empty: DISPLAY unset
+    QTest::addColumn<QString>("report");
+    QTest::newRow("DISPLAY unset") << QString()
+                                   << "Morphocalcule ne peut pas démarrer : aucun affichage X "
+                                      "n'est indiqué, car la variable DISPLAY n'est pas définie.";
+    const QString dead = deadDisplay();
+    QTest::newRow("a display that does not answer")
+        << dead
+        << "Morphocalcule ne peut pas démarrer : l'affichage X « " + dead + " » ne répond pas.";
+}
+
+// One sentence on standard error and exit code 1, not Qt's abort.
+void TestEndToEnd::withoutADisplayTheStartIsRefused()
+{
+    QFETCH(QString, display);
+    QFETCH(QString, report);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    if (!display.isEmpty())
+        environment.insert(QStringLiteral("DISPLAY"), display);
+    m_program.setProcessEnvironment(environment);
+    m_program.start(installedCopy(), {});
+    QVERIFY(m_program.waitForFinished(20000));
+    QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_program.exitCode(), 1);
+    QCOMPARE(QString::fromUtf8(m_program.readAllStandardError()), report + u'\n');
+    QVERIFY(!QFile::exists(settingsPath()));
 }
 
 QTEST_MAIN(TestEndToEnd)

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
 namespace {
 
 const QString Title = QStringLiteral("Morphocalcule");
@@ -45,6 +47,8 @@ private slots:
     void modalBoxOfTheRunningInstanceComesForward();
     void foreignWindows_data();
     void foreignWindows();
+    void simultaneousStartsLeaveExactlyOne_data();
+    void simultaneousStartsLeaveExactlyOne();
 
 private:
     struct Helper
@@ -62,6 +66,7 @@ private:
     Helper startHelper(const QStringList &arguments);
     quint32 startFirstInstance();
     bool startEndsWithCodeZero();
+    QList<QProcess *> startStopped(int count);
     static quint32 mappedMainWindow();
     bool workInAnotherWindow();
     bool isActive(quint32 window) const;
@@ -355,6 +360,68 @@ void TestSingleInstance::foreignWindows()
     for (int i = 0; i < helpers.size(); ++i) {
         if (i != broughtForward)
             QVERIFY2(!helpers[i].receivedMessage(), qPrintable(QString::number(i)));
+    }
+}
+
+// Copies of the program, each stopped by its shell before it becomes the program, so
+// that they can be released at one moment.
+QList<QProcess *> TestSingleInstance::startStopped(int count)
+{
+    QList<QProcess *> starts;
+    for (int i = 0; i < count; ++i)
+        starts.append(startProcess(QStringLiteral("sh"),
+                                   {"-c", "kill -STOP $$; exec \"$0\"", installedCopy()}));
+    const auto stopped = [](const QProcess *process) {
+        QFile status(QStringLiteral("/proc/%1/stat").arg(process->processId()));
+        return status.open(QIODevice::ReadOnly) && status.readAll().contains(") T ");
+    };
+    for (const QProcess *process : starts) {
+        if (!QTest::qWaitFor([&] { return stopped(process); }, Patience))
+            return {};
+    }
+    return starts;
+}
+
+void TestSingleInstance::simultaneousStartsLeaveExactlyOne_data()
+{
+    QTest::addColumn<int>("starts");
+    QTest::addColumn<int>("rounds");
+    QTest::newRow("two at once") << 2 << 20;
+    QTest::newRow("three at once") << 3 << 8;
+}
+
+// Copies that look for each other at the same moment: whichever the timing, one of them
+// runs on and every other one ends with exit code 0.
+void TestSingleInstance::simultaneousStartsLeaveExactlyOne()
+{
+    QFETCH(int, starts);
+    QFETCH(int, rounds);
+    for (int round = 0; round < rounds; ++round) {
+        const QString where = QStringLiteral("round %1").arg(round);
+        const QList<QProcess *> copies = startStopped(starts);
+        QVERIFY2(copies.size() == starts, qPrintable(where));
+        for (const QProcess *copy : copies)
+            ::kill(pid_t(copy->processId()), SIGCONT);
+
+        const auto running = [&] {
+            return std::count_if(copies.begin(), copies.end(), [](const QProcess *copy) {
+                return copy->state() != QProcess::NotRunning;
+            });
+        };
+        const bool settled = QTest::qWaitFor(
+            [&] { return running() == 0 || (running() == 1 && mappedMainWindow()); }, Patience);
+        QVERIFY2(settled && running() == 1,
+                 qPrintable(where + QStringLiteral(": %1 running").arg(running())));
+        for (QProcess *copy : copies) {
+            if (copy->state() == QProcess::NotRunning) {
+                QCOMPARE(copy->exitStatus(), QProcess::NormalExit);
+                QCOMPARE(copy->exitCode(), 0);
+            } else {
+                copy->terminate();
+                QVERIFY(copy->waitForFinished(Patience));
+            }
+        }
+        QTRY_VERIFY(X11Probe::find("TApplication", Title).isEmpty());
     }
 }
 

@@ -1,27 +1,46 @@
 #include "platform/widgets/fixeddialogframe.h"
 
 #include "platform/widgets/screencentre.h"
+#include "platform/x11/x11window.h"
 
 #include <QEvent>
-#include <QScreen>
 #include <QWidget>
 
 namespace {
 
-class FirstShowCentring : public QObject
+// Qt cannot ask for a window that can be minimised without a minimise box, nor withhold
+// resizing from the window manager, so the Motif hints are written over Qt's own, on the
+// Show event, which comes after Qt writes them and before the window is mapped.
+void askForFixedFrame(QWidget *window)
+{
+    quint32 functions = X11Window::MoveFunction | X11Window::CloseFunction;
+    // The task bar may still put the main window away.
+    if (window->windowType() == Qt::Window)
+        functions |= X11Window::MinimiseFunction;
+    X11Window::setMotifHints(quint32(window->winId()), functions,
+                             X11Window::BorderDecoration | X11Window::CaptionDecoration |
+                                 X11Window::MenuDecoration);
+}
+
+class FrameKeeper : public QObject
 {
 public:
-    explicit FirstShowCentring(QWidget *window) : QObject(window) {}
+    explicit FrameKeeper(QWidget *window) : QObject(window) {}
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Show && watched == parent()) {
-            FixedDialogFrame::centreOnScreen(static_cast<QWidget *>(watched));
-            watched->removeEventFilter(this);
-            deleteLater();
-        }
+        if (event->type() != QEvent::Show || watched != parent())
+            return false;
+        auto *window = static_cast<QWidget *>(watched);
+        askForFixedFrame(window);
+        if (!m_shown)
+            FixedDialogFrame::centreOnScreen(window);
+        m_shown = true;
         return false;
     }
+
+private:
+    bool m_shown = false;
 };
 
 } // namespace
@@ -32,12 +51,19 @@ Qt::WindowFlags FixedDialogFrame::flags(Qt::WindowType type)
            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 }
 
-void FixedDialogFrame::centreOnScreen(QWidget *window)
+void FixedDialogFrame::install(QWidget *window)
 {
-    window->move(ScreenCentre::topLeft(window));
+    window->installEventFilter(new FrameKeeper(window));
 }
 
-void FixedDialogFrame::centreWhenFirstShown(QWidget *window)
+void FixedDialogFrame::centreOnScreen(QWidget *window)
 {
-    window->installEventFilter(new FirstShowCentring(window));
+    // The frame is known before the window is mapped, so it opens in its place.
+    const QMargins native = X11Window::requestFrameExtents(quint32(window->winId()));
+    const qreal ratio = window->devicePixelRatioF();
+    const QMargins frame(qRound(native.left() / ratio), qRound(native.top() / ratio),
+                         qRound(native.right() / ratio), qRound(native.bottom() / ratio));
+    // Placed by its inner area: the window manager puts the frame around it.
+    const QPoint inner = ScreenCentre::topLeft(window, frame) + QPoint(frame.left(), frame.top());
+    window->setGeometry(QRect(inner, window->size()));
 }

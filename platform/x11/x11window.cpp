@@ -4,7 +4,10 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
+#include <QThread>
+
 #include <algorithm>
+#include <chrono>
 #include <iterator>
 #include <memory>
 
@@ -341,13 +344,12 @@ bool X11Window::isPointerEvent(const void *event)
     }
 }
 
-bool X11Window::windowManagerActivates()
+namespace {
+
+// The root's properties outlive a window manager that ended; the check window goes
+// with it, so only a check window that points back at itself tells a running one.
+bool windowManagerSupports(xcb_connection_t *c, const char *hint)
 {
-    xcb_connection_t *c = connection();
-    if (!c)
-        return false;
-    // The root's properties outlive a window manager that ended; the check window goes
-    // with it, so only a check window that points back at itself tells a running one.
     const xcb_atom_t checkAtom = internAtom(c, "_NET_SUPPORTING_WM_CHECK");
     const QList<quint32> checkWindow = readValues(c, root(c), checkAtom, XCB_ATOM_WINDOW, 1);
     if (checkWindow.isEmpty() ||
@@ -355,7 +357,73 @@ bool X11Window::windowManagerActivates()
         return false;
     constexpr uint32_t MaxSupported = 1024;
     return readValues(c, root(c), internAtom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, MaxSupported)
-        .contains(internAtom(c, "_NET_ACTIVE_WINDOW"));
+        .contains(internAtom(c, hint));
+}
+
+} // namespace
+
+bool X11Window::windowManagerActivates()
+{
+    xcb_connection_t *c = connection();
+    return c && windowManagerSupports(c, "_NET_ACTIVE_WINDOW");
+}
+
+QMargins X11Window::requestFrameExtents(quint32 window)
+{
+    xcb_connection_t *c = connection();
+    if (!c || !window || !windowManagerSupports(c, "_NET_REQUEST_FRAME_EXTENTS"))
+        return {};
+    const xcb_atom_t extents = internAtom(c, "_NET_FRAME_EXTENTS");
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = internAtom(c, "_NET_REQUEST_FRAME_EXTENTS");
+    check(c, xcb_send_event_checked(c, 0, root(c),
+                                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY |
+                                        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                                    reinterpret_cast<const char *>(&event)));
+    // Qt's own thread reads this connection's events, so the answer is watched for by
+    // reading the property again; a window manager answers within milliseconds.
+    using namespace std::chrono;
+    constexpr auto Patience = milliseconds(300);
+    const auto deadline = steady_clock::now() + Patience;
+    for (;;) {
+        // Left, right, top, bottom.
+        const QList<quint32> sides = readValues(c, window, extents, XCB_ATOM_CARDINAL, 4);
+        if (sides.size() == 4)
+            return QMargins(int(sides[0]), int(sides[2]), int(sides[1]), int(sides[3]));
+        if (steady_clock::now() >= deadline)
+            return {};
+        QThread::usleep(500);
+    }
+}
+
+void X11Window::setMotifHints(quint32 window, quint32 functions, quint32 decorations)
+{
+    xcb_connection_t *c = connection();
+    if (!c || !window)
+        return;
+    enum : quint32 { HasFunctions = 1, HasDecorations = 2 };
+    // Flags, functions, decorations, input mode, status.
+    const quint32 hints[5] = {HasFunctions | HasDecorations, functions, decorations, 0, 0};
+    const xcb_atom_t name = internAtom(c, "_MOTIF_WM_HINTS");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, name, name, 32, 5, hints);
+    xcb_flush(c);
+}
+
+void X11Window::grabServer()
+{
+    if (xcb_connection_t *c = connection())
+        xcb_grab_server(c);
+}
+
+void X11Window::ungrabServer()
+{
+    if (xcb_connection_t *c = connection()) {
+        xcb_ungrab_server(c);
+        xcb_flush(c);
+    }
 }
 
 void X11Window::setInputFocus(quint32 window)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMargins>
 #include <QPoint>
 #include <QString>
 
@@ -62,6 +63,25 @@ public:
 
     // Whether a running window manager activates windows on request (_NET_ACTIVE_WINDOW).
     static bool windowManagerActivates();
+    // The frame, in native pixels, that the running window manager puts around a window
+    // not yet mapped, asked for with _NET_REQUEST_FRAME_EXTENTS; none without a window
+    // manager that answers.
+    static QMargins requestFrameExtents(quint32 window);
+
+    // The Motif hints: which functions the window manager offers (move, minimise, close)
+    // and which decorations it draws (border, caption, system menu), all others withheld.
+    enum MotifFunction : quint32 { MoveFunction = 4, MinimiseFunction = 8, CloseFunction = 32 };
+    enum MotifDecoration : quint32 {
+        BorderDecoration = 2,
+        CaptionDecoration = 8,
+        MenuDecoration = 16
+    };
+    static void setMotifHints(quint32 window, quint32 functions, quint32 decorations);
+
+    // Holds every other client's requests while the caller's run (XGrabServer), until
+    // ungrabServer(); the ungrab is sent at once.
+    static void grabServer();
+    static void ungrabServer();
     // Gives a mapped window the keyboard focus at the server's current time.
     static void setInputFocus(quint32 window);
 };

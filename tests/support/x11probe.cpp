@@ -103,6 +103,44 @@ QSize X11Probe::screenSize()
     return {screen->width_in_pixels, screen->height_in_pixels};
 }
 
+namespace {
+
+QList<quint32> cardinals(quint32 window, const char *name, xcb_atom_t type, uint32_t maxCount)
+{
+    xcb_connection_t *c = connection();
+    const auto cookie = xcb_get_property(c, 0, window, X11Window::atom(name), type, 0, maxCount);
+    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, nullptr), &std::free);
+    if (!reply || reply->format != 32)
+        return {};
+    const auto *values = static_cast<const quint32 *>(xcb_get_property_value(reply.get()));
+    return QList<quint32>(values, values + xcb_get_property_value_length(reply.get()) / 4);
+}
+
+} // namespace
+
+QMargins X11Probe::frameExtents(quint32 window)
+{
+    const QList<quint32> sides = cardinals(window, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL, 4);
+    if (sides.size() != 4)
+        return {};
+    // Left, right, top, bottom.
+    return QMargins(int(sides[0]), int(sides[2]), int(sides[1]), int(sides[3]));
+}
+
+QList<QByteArray> X11Probe::allowedActions(quint32 window)
+{
+    xcb_connection_t *c = connection();
+    QList<QByteArray> names;
+    for (const quint32 action : cardinals(window, "_NET_WM_ALLOWED_ACTIONS", XCB_ATOM_ATOM, 64)) {
+        Reply<xcb_get_atom_name_reply_t> name(
+            xcb_get_atom_name_reply(c, xcb_get_atom_name(c, action), nullptr), &std::free);
+        if (name)
+            names.append(QByteArray(xcb_get_atom_name_name(name.get()),
+                                    xcb_get_atom_name_name_length(name.get())));
+    }
+    return names;
+}
+
 QString X11Probe::shownCaption(quint32 window)
 {
     xcb_connection_t *c = connection();

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QList>
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -28,6 +29,10 @@ public:
     // is none by the time limit.
     static Window waitForMapped(const QByteArray &className, const QString &caption, int timeoutMs);
     static QSize screenSize();
+    // The frame that the window manager drew around a window (_NET_FRAME_EXTENTS).
+    static QMargins frameExtents(quint32 window);
+    // The names of the actions that the window manager allows (_NET_WM_ALLOWED_ACTIONS).
+    static QList<QByteArray> allowedActions(quint32 window);
     // _NET_WM_NAME, the caption that window managers show.
     static QString shownCaption(quint32 window);
     // The first image of the window's _NET_WM_ICON, the icon that task bars show.

@@ -64,7 +64,7 @@ AboutBox::AboutBox(QWidget *parent)
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("A propos"));
     setFixedSize(ClientWidth, ClientHeight);
-    FixedDialogFrame::centreWhenFirstShown(this);
+    FixedDialogFrame::install(this);
     setFont(DesignFont::sansSerif(11));
     HintText::setShowHint(this, false);
 

@@ -17,7 +17,6 @@
 #include "platform/widgets/designfont.h"
 #include "platform/widgets/designlabel.h"
 #include "platform/widgets/fixeddialogframe.h"
-#include "platform/widgets/screencentre.h"
 #include "platform/widgets/spinedit.h"
 #include "platform/widgets/statusbar.h"
 #include "platform/x11/x11window.h"
@@ -95,7 +94,7 @@ Principale::Principale(QWidget *parent)
     setObjectName(QStringLiteral("Principale"));
     setWindowTitle(QStringLiteral("Morphocalcule"));
     setFixedSize(ClientWidth, ClientHeight);
-    FixedDialogFrame::centreWhenFirstShown(this);
+    FixedDialogFrame::install(this);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
     HintText::setShowHint(this, true);

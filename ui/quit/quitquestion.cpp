@@ -71,7 +71,7 @@ QuitQuestion::QuitQuestion(QWidget *parent)
     connect(helpButton, &QPushButton::clicked, this, &QuitQuestion::showHelp);
 
     layOut();
-    FixedDialogFrame::centreOnScreen(this);
+    FixedDialogFrame::install(this);
     yesButton->setFocus();
 }
 

@@ -1,0 +1,72 @@
+#include "support/windowmanager.h"
+
+#include "platform/x11/x11window.h"
+
+#include <QFile>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <csignal>
+
+namespace {
+
+constexpr int Patience = 20000; // ms
+
+QString missingTool(const QStringList &tools)
+{
+    for (const QString &tool : tools) {
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            return tool + QStringLiteral(" is not installed (scripts/setup.sh installs it)");
+    }
+    return {};
+}
+
+// The processes that a process started, read from /proc.
+QList<pid_t> childrenOf(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/task/%1/children").arg(pid));
+    QList<pid_t> children;
+    if (file.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &id : file.readAll().split(' ')) {
+            if (!id.trimmed().isEmpty())
+                children.append(pid_t(id.trimmed().toLong()));
+        }
+    }
+    return children;
+}
+
+} // namespace
+
+QString WindowManager::start()
+{
+    QStringList command{m_name, QStringLiteral("--sm-disable")};
+    // Metacity wants a session bus; the bus ends when metacity does.
+    if (m_name == u"metacity")
+        command = QStringList{QStringLiteral("dbus-run-session"), QStringLiteral("--")} + command;
+    if (const QString missing = missingTool({command.first(), m_name}); !missing.isEmpty())
+        return missing;
+    m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+    m_process.start(command.first(), command.mid(1));
+    if (!m_process.waitForStarted())
+        return m_name + QStringLiteral(" did not start");
+    if (!QTest::qWaitFor([] { return X11Window::windowManagerActivates(); }, Patience))
+        return m_name + QStringLiteral(" did not announce itself on the root window");
+    return {};
+}
+
+// The window manager itself is asked to end, so that a bus started for it ends too.
+WindowManager::~WindowManager()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    if (m_name == u"metacity") {
+        for (const pid_t child : childrenOf(m_process.processId()))
+            ::kill(child, SIGTERM);
+    } else {
+        m_process.terminate();
+    }
+    if (!m_process.waitForFinished(Patience)) {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+}

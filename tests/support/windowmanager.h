@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+
+// A window manager from Debian, started on the test's X server: openbox, or metacity
+// under a D-Bus session bus of its own.
+class WindowManager
+{
+public:
+    explicit WindowManager(const QString &name) : m_name(name) {}
+    ~WindowManager();
+    WindowManager(const WindowManager &) = delete;
+    WindowManager &operator=(const WindowManager &) = delete;
+
+    // Empty once the window manager runs and manages windows; else what went wrong, a
+    // missing tool included (the setup script installs them).
+    QString start();
+
+private:
+    QString m_name;
+    QProcess m_process;
+};

@@ -1,0 +1,122 @@
+#include "support/maprecorder.h"
+#include "support/programcopy.h"
+#include "support/x11probe.h"
+
+#include <QFile>
+#include <QLibraryInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString Title = QStringLiteral("Morphocalcule");
+constexpr int Patience = 20000; // ms
+
+// The shared objects that a running process has loaded.
+QByteArray loadedLibraries(qint64 pid)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    return maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
+}
+
+} // namespace
+
+// The built program started in a Wayland session (Weston with Xwayland, tests/with-weston),
+// with Qt's Wayland plug-in installed: it must run as an X11 client of the session's X
+// server, with its single-instance guard and hidden application window.
+class TestWaylandSession : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void runsAsAnX11ClientOfTheSession_data();
+    void runsAsAnX11ClientOfTheSession();
+
+private:
+    QProcess *start();
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QList<QProcess *> m_processes;
+    QProcessEnvironment m_environment;
+};
+
+void TestWaylandSession::initTestCase()
+{
+    QVERIFY2(qgetenv("XDG_SESSION_TYPE") == "wayland" && !qgetenv("WAYLAND_DISPLAY").isEmpty(),
+             "not in a Wayland session: run under tests/with-weston");
+    const QString plugin = QLibraryInfo::path(QLibraryInfo::PluginsPath) +
+                           QStringLiteral("/platforms/libqwayland-generic.so");
+    QVERIFY2(QFile::exists(plugin), "qt6-wayland is not installed (scripts/setup.sh installs it)");
+}
+
+void TestWaylandSession::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestWaylandSession::cleanup()
+{
+    for (QProcess *process : std::as_const(m_processes)) {
+        if (process->state() != QProcess::NotRunning) {
+            process->kill();
+            process->waitForFinished();
+        }
+    }
+    qDeleteAll(m_processes);
+    m_processes.clear();
+    m_dir.reset();
+}
+
+QProcess *TestWaylandSession::start()
+{
+    auto *process = new QProcess;
+    m_processes.append(process);
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->setProcessEnvironment(m_environment);
+    process->start(ProgramCopy::in(*m_dir, QStringLiteral(MORPHO_EXECUTABLE)), {});
+    return process;
+}
+
+void TestWaylandSession::runsAsAnX11ClientOfTheSession_data()
+{
+    QTest::addColumn<QString>("platform"); // QT_QPA_PLATFORM, empty: not set
+    QTest::newRow("no platform named") << QString();
+    QTest::newRow("the Wayland platform named") << "wayland";
+}
+
+void TestWaylandSession::runsAsAnX11ClientOfTheSession()
+{
+    QFETCH(QString, platform);
+    // The session's environment; the test's own X11 platform is not the program's.
+    m_environment = QProcessEnvironment::systemEnvironment();
+    m_environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    if (!platform.isEmpty())
+        m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+
+    const QProcess *first = start();
+    QVERIFY(X11Probe::waitForMapped("TPrincipale", Title, Patience).id);
+    const QList<X11Probe::Window> application = X11Probe::find("TApplication", Title);
+    QCOMPARE(application.size(), 1);
+    QVERIFY(!application.first().mapped);
+    const QByteArray libraries = loadedLibraries(first->processId());
+    QVERIFY(libraries.contains("/platforms/libqxcb.so"));
+    QVERIFY(!libraries.contains("libqwayland"));
+
+    MapRecorder maps;
+    QProcess *second = start();
+    QVERIFY(second->waitForFinished(Patience));
+    QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second->exitCode(), 0);
+    QCOMPARE(maps.mapped(), QList<quint32>());
+    QCOMPARE(first->state(), QProcess::Running);
+}
+
+QTEST_MAIN(TestWaylandSession)
+#include "tst_waylandsession.moc"
