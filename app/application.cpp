@@ -5,6 +5,7 @@
 #include "error.h"
 #include "helpkeyfilter.h"
 #include "hinttracker.h"
+#include "leftbuttonfocus.h"
 #include "x11window.h"
 
 #include <QAbstractEventDispatcher>
@@ -231,7 +232,9 @@ void Application::showLastChanceReport(const std::exception &error)
 bool Application::notify(QObject *receiver, QEvent *event)
 {
     try {
-        return QApplication::notify(receiver, event);
+        return LeftButtonFocus::deliver(receiver, event, [this](QObject *to, QEvent *what) {
+            return QApplication::notify(to, what);
+        });
     } catch (const std::exception &error) {
         showException(error);
         return true;

@@ -1,6 +1,8 @@
 #include "boxradiobutton.h"
 
-bool BoxRadioButton::hitButton(const QPoint &position) const
+#include "wholeboxclickstyle.h"
+
+BoxRadioButton::BoxRadioButton(const QString &text, QWidget *parent) : QRadioButton(text, parent)
 {
-    return rect().contains(position);
+    setStyle(WholeBoxClickStyle::instance());
 }

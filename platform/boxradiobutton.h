@@ -9,8 +9,5 @@ class BoxRadioButton : public QRadioButton
     Q_OBJECT
 
 public:
-    using QRadioButton::QRadioButton;
-
-protected:
-    bool hitButton(const QPoint &position) const override;
+    BoxRadioButton(const QString &text, QWidget *parent = nullptr);
 };
