@@ -658,7 +658,8 @@ void TestPrincipale::clockTicksNoEarlierThanEachSecond()
 {
     QList<qint64> ticks;
     QElapsedTimer clock;
-    connect(m_window->Timer1, &QTimer::timeout, this, [&] { ticks.append(clock.elapsed()); });
+    QObject scope;
+    connect(m_window->Timer1, &QTimer::timeout, &scope, [&] { ticks.append(clock.elapsed()); });
     clock.start();
     m_window->Timer1->start();
     QTRY_VERIFY_WITH_TIMEOUT(ticks.size() >= 3, 20000);
