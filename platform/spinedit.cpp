@@ -16,6 +16,20 @@
 static_assert(std::numeric_limits<long double>::digits == 64,
               "steps are computed with a 64-bit significand");
 
+namespace {
+
+// Only the left button acts on the text: the middle one would move the caret and paste
+// the selection, and no button but the left one moves the focus. Others go on to the parent.
+bool passedOnUnlessLeft(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        return false;
+    event->ignore();
+    return true;
+}
+
+} // namespace
+
 SpinEdit::SpinEdit(QWidget *parent)
     : QLineEdit(parent), m_spinButton(new SpinButton(this)),
       m_separator(SystemLocale::decimalSeparator())
@@ -172,14 +186,10 @@ void SpinEdit::focusInEvent(QFocusEvent *event)
     }
 }
 
-// Only the left button acts on the text: the middle one would move the caret and paste
-// the selection, and no button but the left one moves the focus.
 void SpinEdit::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton) {
-        event->ignore();
+    if (passedOnUnlessLeft(event))
         return;
-    }
     if (event->spontaneous() && isEnabled() &&
         !m_spinButton->geometry().contains(event->position().toPoint()))
         setFocus(Qt::MouseFocusReason);
@@ -188,19 +198,15 @@ void SpinEdit::mousePressEvent(QMouseEvent *event)
 
 void SpinEdit::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton) {
-        event->ignore();
+    if (passedOnUnlessLeft(event))
         return;
-    }
     QLineEdit::mouseReleaseEvent(event);
 }
 
 void SpinEdit::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton) {
-        event->ignore();
+    if (passedOnUnlessLeft(event))
         return;
-    }
     QLineEdit::mouseDoubleClickEvent(event);
 }
 
