@@ -5,6 +5,7 @@
 #include "platform/hints/hinttracker.h"
 #include "platform/pixelart/cursorresource.h"
 #include "platform/widgets/designfont.h"
+#include "platform/widgets/leftbuttonfocus.h"
 #include "platform/x11/x11window.h"
 
 #include <QAbstractEventDispatcher>
@@ -249,7 +250,9 @@ void Application::showLastChanceReport(const std::exception &error)
 bool Application::notify(QObject *receiver, QEvent *event)
 {
     try {
-        return QApplication::notify(receiver, event);
+        return LeftButtonFocus::deliver(receiver, event, [this](QObject *to, QEvent *what) {
+            return QApplication::notify(to, what);
+        });
     } catch (const std::exception &error) {
         showException(error);
         return true;

@@ -1,5 +1,8 @@
 #include "platform/locale/clockformat.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTest>
 #include <clocale>
 
@@ -14,6 +17,31 @@ ClockFormat::Items items(const char *timeFormat, const char *am = "AM", const ch
         return item ? std::optional<QString>(QString::fromUtf8(item)) : std::nullopt;
     };
     return {readable(timeFormat), readable(twelveHourFormat), readable(am), readable(pm)};
+}
+
+// Switches the process locale; a locale the system lacks is generated once with
+// localedef into a folder of the build tree and read from there through LOCPATH.
+bool useLocale(const QByteArray &name)
+{
+    qunsetenv("LOCPATH");
+    if (std::setlocale(LC_ALL, name.constData()))
+        return true;
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/locales");
+    const QString target = folder + u'/' + QString::fromLatin1(name);
+    if (!QFileInfo::exists(target)) {
+        const qsizetype dot = name.indexOf('.');
+        const QString source = QString::fromLatin1(name.left(dot));
+        const QString charset = QString::fromLatin1(name.mid(dot + 1));
+        const QString building = target + QStringLiteral(".part");
+        QDir(building).removeRecursively();
+        QDir().mkpath(folder);
+        QProcess::execute(QStringLiteral("localedef"),
+                          {QStringLiteral("-i"), source, QStringLiteral("-f"), charset, building});
+        if (!QDir().rename(building, target))
+            return false;
+    }
+    qputenv("LOCPATH", QFile::encodeName(folder));
+    return std::setlocale(LC_ALL, name.constData()) != nullptr;
 }
 
 } // namespace
@@ -32,6 +60,7 @@ private slots:
 
 void TestClockFormat::cleanup()
 {
+    qunsetenv("LOCPATH");
     std::setlocale(LC_ALL, "C.UTF-8");
 }
 
@@ -54,7 +83,16 @@ void TestClockFormat::rules_data()
     QTest::newRow("%R still shows the seconds") << items("%R") << morning << "09:05:07";
     QTest::newRow("milliseconds dropped") << items("%T") << QTime(21, 5, 7, 999) << "21:05:07";
     QTest::newRow("one-character separator") << items("%H.%M.%S") << morning << "09.05.07";
-    QTest::newRow("letter separator") << items("%Hh%M") << morning << "09h05h07";
+    QTest::newRow("letter after the hour gives a colon")
+        << items("%Hh%Mm%Ss") << morning << "09:05:07";
+    QTest::newRow("ideograph after the hour gives a colon")
+        << items("%H時%M分%S秒") << morning << "09:05:07";
+    QTest::newRow("same ideograph twice gives a colon")
+        << items("%H時%M時%S") << morning << "09:05:07";
+    QTest::newRow("blank separator") << items("%H %M %S") << morning << "09 05 07";
+    QTest::newRow("other separator before the seconds gives a colon")
+        << items("%H.%M:%S") << morning << "09:05:07";
+    QTest::newRow("no seconds field gives a colon") << items("%H.%M") << morning << "09:05:07";
     QTest::newRow("longer separator gives a colon") << items("%H h %M") << morning << "09:05:07";
     QTest::newRow("no separator gives a colon") << items("%H%M%S") << morning << "09:05:07";
     QTest::newRow("glibc no-padding flag") << items("%-H:%M:%S") << morning << "9:05:07";
@@ -104,13 +142,21 @@ void TestClockFormat::generatedLocales_data()
     QTest::addColumn<QTime>("time");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("fr_FR evening") << QByteArray("fr_FR.UTF-8") << QTime(21, 5, 7) << "21:05:07";
-    QTest::newRow("fr_FR morning") << QByteArray("fr_FR.UTF-8") << QTime(9, 5, 7) << "09:05:07";
-    QTest::newRow("en_US evening") << QByteArray("en_US.UTF-8") << QTime(21, 5, 7) << "09:05:07 PM";
+    const QTime evening(22, 32, 8);
+    const QTime morning(9, 5, 7);
+    QTest::newRow("fr_FR evening") << QByteArray("fr_FR.UTF-8") << evening << "22:32:08";
+    QTest::newRow("fr_FR morning") << QByteArray("fr_FR.UTF-8") << morning << "09:05:07";
+    QTest::newRow("en_US evening") << QByteArray("en_US.UTF-8") << evening << "10:32:08 PM";
     QTest::newRow("en_US midnight")
         << QByteArray("en_US.UTF-8") << QTime(0, 30, 15) << "12:30:15 AM";
     QTest::newRow("en_US noon") << QByteArray("en_US.UTF-8") << QTime(12, 0, 0) << "12:00:00 PM";
-    QTest::newRow("C") << QByteArray("C.UTF-8") << QTime(9, 5, 7) << "09:05:07";
+    QTest::newRow("de_DE") << QByteArray("de_DE.UTF-8") << morning << "09:05:07";
+    QTest::newRow("fi_FI keeps its point") << QByteArray("fi_FI.UTF-8") << evening << "22.32.08";
+    QTest::newRow("ja_JP hour ideograph") << QByteArray("ja_JP.UTF-8") << evening << "22:32:08";
+    QTest::newRow("zh_CN hour ideograph") << QByteArray("zh_CN.UTF-8") << evening << "22:32:08";
+    QTest::newRow("ko_KR hour word and blank")
+        << QByteArray("ko_KR.UTF-8") << evening << "22:32:08";
+    QTest::newRow("C") << QByteArray("C.UTF-8") << morning << "09:05:07";
 }
 
 void TestClockFormat::generatedLocales()
@@ -118,10 +164,9 @@ void TestClockFormat::generatedLocales()
     QFETCH(QByteArray, locale);
     QFETCH(QTime, time);
     QFETCH(QString, shown);
-    QVERIFY2(
-        std::setlocale(LC_ALL, locale.constData()),
-        qPrintable(
-            QStringLiteral("locale %1 missing: run scripts/setup.sh").arg(QLatin1String(locale))));
+    QVERIFY2(useLocale(locale),
+             qPrintable(QStringLiteral("locale %1 could not be made: is localedef there?")
+                            .arg(QLatin1String(locale))));
     QCOMPARE(ClockFormat::fromSystemLocale().format(time), shown);
 }
 

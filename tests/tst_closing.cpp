@@ -333,6 +333,10 @@ void TestClosing::answers_data()
     QTest::newRow("Non") << "Non" << false << QStringList();
     QTest::newRow("Esc") << "Esc" << false << QStringList();
     QTest::newRow("Alt+N") << "Alt+N" << false << QStringList();
+    QTest::newRow("letter o alone") << "o" << true << closing;
+    QTest::newRow("capital O") << "Shift+O" << true << closing;
+    QTest::newRow("letter n alone") << "n" << false << QStringList();
+    QTest::newRow("letter a alone, then letter n") << "a" << false << QStringList{"context 4"};
     QTest::newRow("close box") << "close box" << true << closing;
     QTest::newRow("Aide, then Non") << "Aide" << false << QStringList{"context 4"};
     QTest::newRow("F1, then Non") << "F1" << false << QStringList{"context 4"};
@@ -375,7 +379,19 @@ void TestClosing::answers()
                 key(question, Qt::Key_Escape);
             else if (answer == u"Alt+N")
                 key(question, Qt::Key_N, Qt::AltModifier);
-            else if (answer == u"close box")
+            else if (answer == u"o")
+                key(question, Qt::Key_O);
+            else if (answer == u"Shift+O")
+                key(question, Qt::Key_O, Qt::ShiftModifier);
+            else if (answer == u"n")
+                key(question, Qt::Key_N);
+            else if (answer == u"a") {
+                askHelp(question, [&] {
+                    key(question, Qt::Key_A);
+                    QVERIFY(QTest::qWaitFor([this] { return !m_help.isEmpty(); }));
+                });
+                key(question, Qt::Key_N);
+            } else if (answer == u"close box")
                 X11Probe::sendDeleteRequest(quint32(question->winId()));
             else if (answer == u"Aide") {
                 askHelp(question, [&] { QTest::mouseClick(question->helpButton, Qt::LeftButton); });

@@ -1,16 +1,21 @@
 #include "platform/hints/hinttext.h"
+#include "platform/speedbar/speedbar.h"
 #include "platform/widgets/bevelpanel.h"
+#include "platform/widgets/spinbutton.h"
 #include "platform/widgets/spinedit.h"
 #include "platform/widgets/statusbar.h"
 #include "support/applicationtest.h"
 #include "ui/main/principale.h"
 
+#include <QAccessible>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QWindow>
 #include <clocale>
 #include <memory>
 
@@ -89,7 +94,21 @@ private slots:
     void exceptionReportAddsAFullStop();
     void informationsTogglesTheSwitch();
 
+    void otherButtonsLeaveFocusTextAndResult_data();
+    void otherButtonsLeaveFocusTextAndResult();
+    void leftClickOnRadioButtonBox_data();
+    void leftClickOnRadioButtonBox();
+    void radioButtonExtentIsItsBox();
+    void otherButtonsDuringALeftPress_data();
+    void otherButtonsDuringALeftPress();
+    void fieldTextSelectedWhenWindowFirstShows();
+    void comingBackKeepsTheFieldSelection();
+    void clockTicksNoEarlierThanEachSecond();
+
 private:
+    QWidget *control(const QString &name) const;
+    void activate();
+
     std::unique_ptr<Principale> m_window;
 };
 
@@ -104,6 +123,20 @@ void TestPrincipale::init()
 void TestPrincipale::cleanup()
 {
     m_window.reset();
+}
+
+// A control of the window by name; "spin button" is the height field's.
+QWidget *TestPrincipale::control(const QString &name) const
+{
+    if (name == u"spin button")
+        return m_window->Edit1->findChild<SpinButton *>();
+    return m_window->findChild<QWidget *>(name);
+}
+
+void TestPrincipale::activate()
+{
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
 }
 
 void TestPrincipale::layout_data()
@@ -429,6 +462,209 @@ void TestPrincipale::informationsTogglesTheSwitch()
     m_window->Informations->trigger();
     QVERIFY(m_window->Informations->isChecked());
     QVERIFY(app->showHint());
+}
+
+void TestPrincipale::otherButtonsLeaveFocusTextAndResult_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<Qt::MouseButton>("button");
+
+    const QList<std::pair<const char *, QPoint>> targets = {
+        {"RadioButton1", {5, 8}}, {"RadioButton2", {5, 8}}, {"RadioButton2", {100, 8}},
+        {"Edit1", {10, 10}},      {"spin button", {2, 2}},  {"Panel1", {5, 5}},
+        {"Label5", {5, 5}},       {"Principale", {5, 170}},
+    };
+    for (const auto &[name, at] : targets) {
+        for (const auto &[buttonName, button] :
+             {std::pair{"right", Qt::RightButton}, std::pair{"middle", Qt::MiddleButton}}) {
+            QTest::addRow("%s at %d,%d, %s", name, at.x(), at.y(), buttonName)
+                << QString::fromLatin1(name) << at << button;
+        }
+    }
+}
+
+// With 300 typed and its result shown, no click of another button than the left one
+// moves the focus, so the exit correction never runs and the result stays.
+void TestPrincipale::otherButtonsLeaveFocusTextAndResult()
+{
+    QFETCH(QString, target);
+    QFETCH(QPoint, at);
+    QFETCH(Qt::MouseButton, button);
+    Principale &w = *m_window;
+    activate();
+    typeInto(w.Edit1, QStringLiteral("300"));
+    w.Calculer2->trigger();
+    QCOMPARE(w.Label4->text(), QStringLiteral("162.50 Kg"));
+
+    QWidget *widget = target == u"Principale" ? m_window.get() : control(target);
+    QVERIFY(widget);
+    QWindow *window = w.windowHandle();
+    QTest::mouseClick(window, button, {}, widget->mapTo(&w, at));
+    QCOMPARE(w.PopupMenu1->isVisible(), button == Qt::RightButton);
+    w.PopupMenu1->hide();
+    // The second press of a right double click would land in the open popup.
+    if (button != Qt::RightButton)
+        QTest::mouseDClick(window, button, {}, widget->mapTo(&w, at));
+    QCOMPARE(w.focusWidget(), w.Edit1);
+    activate();
+    QCOMPARE(QApplication::focusWidget(), w.Edit1);
+    QCOMPARE(w.Edit1->text(), QStringLiteral("300"));
+    QCOMPARE(w.Label4->text(), QStringLiteral("162.50 Kg"));
+    QVERIFY(w.RadioButton1->isChecked());
+
+    // The popup's compute still sees what was typed.
+    w.Calculer2->trigger();
+    QCOMPARE(w.Label4->text(), QStringLiteral("162.50 Kg"));
+}
+
+void TestPrincipale::leftClickOnRadioButtonBox_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QPoint>("at"); // from the top-left corner of the button's design box
+    QTest::addColumn<bool>("inside");
+
+    for (const char *name : {"RadioButton1", "RadioButton2"}) {
+        const QList<std::tuple<const char *, QPoint, bool>> points = {
+            {"top-left corner", {0, 0}, true},     {"on the circle", {6, 8}, true},
+            {"right of the text", {100, 8}, true}, {"bottom-right corner", {112, 16}, true},
+            {"just left", {-1, 8}, false},         {"just right", {113, 8}, false},
+            {"just above", {60, -1}, false},       {"just below", {60, 17}, false},
+        };
+        for (const auto &[where, at, inside] : points)
+            QTest::addRow("%s, %s", name, where) << QString::fromLatin1(name) << at << inside;
+    }
+}
+
+// A left click anywhere in the box checks the button and focuses it; just outside, the
+// panel takes the click and nothing changes.
+void TestPrincipale::leftClickOnRadioButtonBox()
+{
+    QFETCH(QString, button);
+    QFETCH(QPoint, at);
+    QFETCH(bool, inside);
+    Principale &w = *m_window;
+    activate();
+    auto *target = qobject_cast<QRadioButton *>(control(button));
+    QRadioButton *other = target == w.RadioButton1 ? w.RadioButton2 : w.RadioButton1;
+    other->setChecked(true);
+    w.Edit1->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), w.Edit1);
+
+    QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {},
+                      w.Panel2->mapTo(&w, target->geometry().topLeft() + at));
+    QCOMPARE(target->isChecked(), inside);
+    QCOMPARE(other->isChecked(), !inside);
+    QCOMPARE(QApplication::focusWidget(), inside ? static_cast<QWidget *>(target) : w.Edit1);
+}
+
+void TestPrincipale::radioButtonExtentIsItsBox()
+{
+    for (QRadioButton *button : {m_window->RadioButton1, m_window->RadioButton2}) {
+        QAccessibleInterface *readable = QAccessible::queryAccessibleInterface(button);
+        QVERIFY(readable);
+        QCOMPARE(readable->rect(), QRect(button->mapToGlobal(QPoint(0, 0)), QSize(113, 17)));
+    }
+}
+
+void TestPrincipale::otherButtonsDuringALeftPress_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<Qt::MouseButton>("other");
+
+    for (const auto &[buttonName, button] :
+         {std::pair{"right", Qt::RightButton}, std::pair{"middle", Qt::MiddleButton}}) {
+        QTest::addRow("radio button, %s", buttonName) << "RadioButton2" << QPoint(100, 8) << button;
+        QTest::addRow("spin repeat, %s", buttonName) << "spin button" << QPoint(1, 1) << button;
+        QTest::addRow("tool bar drag, %s", buttonName) << "SpeedBar1" << QPoint(300, 30) << button;
+    }
+}
+
+// Another button pressed and released while the left one is held changes nothing: no
+// focus, no popup; the left press then ends as it would have alone.
+void TestPrincipale::otherButtonsDuringALeftPress()
+{
+    QFETCH(QString, target);
+    QFETCH(QPoint, at);
+    QFETCH(Qt::MouseButton, other);
+    Principale &w = *m_window;
+    activate();
+    w.Edit1->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), w.Edit1);
+    QWidget *widget = control(target);
+    QVERIFY(widget);
+    const bool dragging = widget == w.SpeedBar1;
+    QWindow *window = w.windowHandle();
+    const QPoint pressed = widget->mapTo(&w, at);
+    const QPoint released = dragging ? QPoint(200, 200) : pressed;
+
+    QTest::mousePress(window, Qt::LeftButton, {}, pressed);
+    if (dragging) {
+        QTest::mouseMove(window, QPoint(200, 120));
+        QTest::mouseMove(window, released);
+    }
+    QWidget *const focused = QApplication::focusWidget();
+    QTest::mouseClick(window, other, {}, released);
+    QVERIFY(!w.PopupMenu1->isVisible());
+    QCOMPARE(QApplication::focusWidget(), focused);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, released);
+    QVERIFY(!w.PopupMenu1->isVisible());
+
+    if (target == u"RadioButton2") {
+        QVERIFY(w.RadioButton2->isChecked());
+        QCOMPARE(QApplication::focusWidget(), w.RadioButton2);
+    } else if (dragging) {
+        QCOMPARE(QApplication::focusWidget(), w.Edit1);
+        QCOMPARE(w.SpeedBar1->geometry(), QRect(0, w.height() - 19 - 60, w.width(), 60));
+    } else {
+        QCOMPARE(QApplication::focusWidget(), w.Edit1);
+        // The repeats end with the left button's release.
+        const QString text = w.Edit1->text();
+        QTest::qWait(500);
+        QCOMPARE(w.Edit1->text(), text);
+    }
+}
+
+// The field is entered when the window first shows, as by Tab: typing replaces its text.
+void TestPrincipale::fieldTextSelectedWhenWindowFirstShows()
+{
+    activate();
+    QTRY_COMPARE(QApplication::focusWidget(), m_window->Edit1);
+    QCOMPARE(m_window->Edit1->selectedText(), QStringLiteral("160.00"));
+    QTest::keyClicks(m_window->Edit1, QStringLiteral("175"));
+    QCOMPARE(m_window->Edit1->text(), QStringLiteral("175"));
+}
+
+// Coming back from another window leaves the selection and the caret as they were.
+void TestPrincipale::comingBackKeepsTheFieldSelection()
+{
+    activate();
+    QTRY_COMPARE(QApplication::focusWidget(), m_window->Edit1);
+    m_window->Edit1->setCursorPosition(2);
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+    activate();
+    QTRY_COMPARE(QApplication::focusWidget(), m_window->Edit1);
+    QVERIFY(!m_window->Edit1->hasSelectedText());
+    QCOMPARE(m_window->Edit1->cursorPosition(), 2);
+}
+
+// Each tick comes at least a whole number of seconds after the clock was started; a busy
+// machine may only make one later.
+void TestPrincipale::clockTicksNoEarlierThanEachSecond()
+{
+    QList<qint64> ticks;
+    QElapsedTimer clock;
+    QObject scope;
+    connect(m_window->Timer1, &QTimer::timeout, &scope, [&] { ticks.append(clock.elapsed()); });
+    clock.start();
+    m_window->Timer1->start();
+    QTRY_VERIFY_WITH_TIMEOUT(ticks.size() >= 3, 20000);
+    for (int tick = 0; tick < ticks.size(); ++tick)
+        QVERIFY2(ticks[tick] >= 1000 * (tick + 1), qPrintable(QString::number(ticks[tick])));
 }
 
 MORPHO_APPLICATION_TEST_MAIN(TestPrincipale)

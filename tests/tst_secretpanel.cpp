@@ -3,6 +3,7 @@
 #include "support/rolledtext.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
@@ -44,6 +45,25 @@ QRect boundsOf(const QImage &image, const QColor &color)
     return bounds;
 }
 
+// When the ticks of a timer arrive, in milliseconds from its making.
+class TickTimes : public QObject
+{
+public:
+    TickTimes() { m_clock.start(); }
+    QList<qint64> times;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Timer)
+            times.append(m_clock.elapsed());
+        return false;
+    }
+
+private:
+    QElapsedTimer m_clock;
+};
+
 } // namespace
 
 class TestSecretPanel : public QObject
@@ -59,6 +79,7 @@ private slots:
     void rollArithmetic_data();
     void rollArithmetic();
     void rollsOnePixelPerStepAndWrapsAfterTheLastLine();
+    void stepsComeNoSoonerThanTheInterval();
 
     void startStopRestart();
     void stopRestoresExactlyTheShownChildren();
@@ -175,6 +196,25 @@ void TestSecretPanel::rollsOnePixelPerStepAndWrapsAfterTheLastLine()
     QCOMPARE(panel->offset(), 0);
     panel->scrollStep();
     QCOMPARE(panel->offset(), 1);
+}
+
+// Each step waits the whole interval after the one before it; a busy machine may only
+// make a step later. The ticks are timed as they arrive, before the step handles them.
+void TestSecretPanel::stepsComeNoSoonerThanTheInterval()
+{
+    auto panel = makePanel(QStringList(16, QStringLiteral("ligne")));
+    m_window->show();
+    TickTimes ticks;
+    panel->findChild<QTimer *>()->installEventFilter(&ticks);
+    panel->setActive(true);
+    QTRY_VERIFY_WITH_TIMEOUT(ticks.times.size() >= 6, 10000);
+    panel->setActive(false);
+
+    QVERIFY2(ticks.times.front() >= 50, qPrintable(QString::number(ticks.times.front())));
+    for (qsizetype step = 1; step < ticks.times.size(); ++step) {
+        const qint64 gap = ticks.times[step] - ticks.times[step - 1];
+        QVERIFY2(gap >= 50, qPrintable(QStringLiteral("step %1 after %2 ms").arg(step).arg(gap)));
+    }
 }
 
 void TestSecretPanel::startStopRestart()

@@ -96,6 +96,10 @@ private slots:
     void separatorFollowsALocaleChange();
     void hugeTextIsHandled_data();
     void hugeTextIsHandled();
+    void longTextIsClippedBeforeTheSpinButton_data();
+    void longTextIsClippedBeforeTheSpinButton();
+    void otherButtonsLeaveTextAndSelection_data();
+    void otherButtonsLeaveTextAndSelection();
 
 private:
     // Test data is written with a comma; under a point locale the two are swapped.
@@ -695,24 +699,27 @@ void TestSpinEdit::spinButtonLeavesTheFocus()
     QVERIFY(focused->hasFocus());
 }
 
-// Timings are checked from below only, and loosely from above: a busy machine may deliver
-// timer ticks late, never early.
+// Timings are checked from below only: a busy machine may deliver a repeat late, never
+// early. The first step comes with the press, the first repeat 400 ms after it, each
+// further one 100 ms after the one before it was due.
 void TestSpinEdit::spinButtonRepeatsWhileHeld()
 {
+    QList<qint64> steps;
     QElapsedTimer clock;
+    QObject scope;
+    connect(m_edit, &QLineEdit::textChanged, &scope, [&] { steps.append(clock.elapsed()); });
     clock.start();
     QTest::mousePress(spinButton(), Qt::LeftButton, {}, QPoint(0, 0));
     QCOMPARE(m_edit->text(), local("160,50"));
-
-    QTRY_COMPARE_WITH_TIMEOUT(m_edit->text(), local("161,00"), 5000);
-    QVERIFY2(clock.elapsed() >= 350, qPrintable(QString::number(clock.elapsed())));
-
-    clock.restart();
-    QTRY_COMPARE_WITH_TIMEOUT(m_edit->text(), local("162,00"), 5000);
-    const qint64 twoRepeats = clock.elapsed();
-    QVERIFY2(twoRepeats >= 150 && twoRepeats < 800, qPrintable(QString::number(twoRepeats)));
-
+    QTRY_VERIFY_WITH_TIMEOUT(steps.size() >= 5, 10000);
     QTest::mouseRelease(spinButton(), Qt::LeftButton, {}, QPoint(0, 0));
+
+    for (int repeat = 1; repeat < steps.size(); ++repeat) {
+        const qint64 due = 400 + 100 * (repeat - 1);
+        QVERIFY2(
+            steps[repeat] >= due,
+            qPrintable(QStringLiteral("repeat %1 after %2 ms").arg(repeat).arg(steps[repeat])));
+    }
     const QString released = m_edit->text();
     QTest::qWait(300);
     QCOMPARE(m_edit->text(), released);
@@ -854,6 +861,57 @@ void TestSpinEdit::hugeTextIsHandled()
     QTest::keyClick(m_edit, Qt::Key_Tab);
     QTRY_VERIFY(m_other->hasFocus());
     QCOMPARE(m_edit->text(), local(afterTab));
+}
+
+void TestSpinEdit::longTextIsClippedBeforeTheSpinButton_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("eights") << QString(40, u'8');
+    QTest::newRow("ones and eights") << QStringLiteral("1").repeated(3) + QString(40, u'8');
+    QTest::newRow("zeros and a sign") << QStringLiteral("-") + QString(40, u'0');
+}
+
+// The text area ends two pixels before the spin button: a long text is cut off there.
+void TestSpinEdit::longTextIsClippedBeforeTheSpinButton()
+{
+    QFETCH(QString, text);
+    m_edit->setText(text);
+    m_edit->setCursorPosition(0);
+    const QImage image = m_edit->grab().toImage();
+    const QRect button = spinButton()->geometry();
+    const auto inked = [&](int x) {
+        for (int y = button.top(); y <= button.bottom(); ++y) {
+            if (qGray(image.pixel(x, y)) < 128)
+                return true;
+        }
+        return false;
+    };
+    QVERIFY(!inked(button.left() - 1));
+    QVERIFY(!inked(button.left() - 2));
+    QVERIFY(inked(button.left() - 3) || inked(button.left() - 4) || inked(button.left() - 5));
+}
+
+void TestSpinEdit::otherButtonsLeaveTextAndSelection_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::newRow("right") << Qt::RightButton;
+    QTest::newRow("middle") << Qt::MiddleButton;
+}
+
+// Only the left button acts on the text: another one neither moves the caret, nor
+// selects, nor pastes.
+void TestSpinEdit::otherButtonsLeaveTextAndSelection()
+{
+    QFETCH(Qt::MouseButton, button);
+    QGuiApplication::clipboard()->setText(QStringLiteral("9"), QClipboard::Selection);
+    m_edit->setCursorPosition(1);
+    m_edit->cursorForward(true, 2);
+    const QString selected = m_edit->selectedText();
+    QTest::mouseClick(m_edit, button, {}, QPoint(40, 10));
+    QTest::mouseDClick(m_edit, button, {}, QPoint(40, 10));
+    QCOMPARE(m_edit->text(), local("160,00"));
+    QCOMPARE(m_edit->selectedText(), selected);
+    QCOMPARE(m_edit->cursorPosition(), 3);
 }
 
 QTEST_MAIN(TestSpinEdit)

@@ -14,6 +14,7 @@
 
 #include <QAccessible>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
 #include <QMenu>
@@ -71,6 +72,25 @@ bool bubbleHiddenAfterIdle()
     runUntilIdle();
     return !tooltips()->bubble()->isVisible();
 }
+
+// When a widget was last shown and hidden, in milliseconds from the start of the clock.
+class ShowTimes : public QObject
+{
+public:
+    QElapsedTimer clock;
+    qint64 shown = -1;
+    qint64 hidden = -1;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            shown = clock.elapsed();
+        else if (event->type() == QEvent::Hide)
+            hidden = clock.elapsed();
+        return false;
+    }
+};
 
 // As the about command shows it, without waiting for it to close.
 void showModal(AboutBox &box)
@@ -146,6 +166,8 @@ private slots:
     void tooltipHides_data();
     void tooltipHides();
     void tooltipComesQuicklyAfterAnother();
+    void tooltipDelaysAreLowerBounds_data();
+    void tooltipDelaysAreLowerBounds();
     void switchedOffTooltipsLeaveTheHintLine();
     void aboutBoxShowsShortHintsOnly_data();
     void aboutBoxShowsShortHintsOnly();
@@ -470,6 +492,40 @@ void TestStatusHints::tooltipComesQuicklyAfterAnother()
     QCOMPARE(tooltips()->pendingDelay(), int(TooltipTracker::QuickRestDelay));
     QTRY_VERIFY(bubbleShownAfterIdle());
     QCOMPARE(tooltips()->bubble()->text(), QStringLiteral("Taille"));
+}
+
+void TestStatusHints::tooltipDelaysAreLowerBounds_data()
+{
+    QTest::addColumn<bool>("afterAnother");
+    QTest::newRow("first bubble") << false;
+    QTest::newRow("bubble after another") << true;
+}
+
+// Measured through the real event loop from before the pointer moves: a bubble shows no
+// sooner than its rest delay and stays at least its time. A busy machine may only make
+// either later.
+void TestStatusHints::tooltipDelaysAreLowerBounds()
+{
+    QFETCH(bool, afterAnother);
+    if (afterAnother)
+        showTooltipOn(m_window->Label5, {10, 6});
+    ShowTimes times;
+    tooltips()->bubble()->installEventFilter(&times);
+    times.clock.start();
+    movePointer(m_window->Panel1, {3, 80});
+    // The pointer is followed in the idle work, which QTest's waits never reach.
+    const auto afterIdle = [](const qint64 &time) {
+        runUntilIdle();
+        return time >= 0;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(afterIdle(times.shown), 10000);
+    const qint64 rest = afterAnother ? TooltipTracker::QuickRestDelay : TooltipTracker::RestDelay;
+    QVERIFY2(times.shown >= rest, qPrintable(QString::number(times.shown)));
+
+    times.hidden = -1;
+    QTRY_VERIFY_WITH_TIMEOUT(afterIdle(times.hidden), 20000);
+    const qint64 stayed = times.hidden - times.shown;
+    QVERIFY2(stayed >= TooltipTracker::ShowTime, qPrintable(QString::number(stayed)));
 }
 
 void TestStatusHints::switchedOffTooltipsLeaveTheHintLine()

@@ -10,6 +10,9 @@
 TooltipTracker::TooltipTracker(QObject *parent)
     : QObject(parent), m_bubble(std::make_unique<HintBubble>())
 {
+    // Qt's coarse timers may fire 5 % early; the named delays are lower bounds.
+    m_restTimer.setTimerType(Qt::PreciseTimer);
+    m_showTimer.setTimerType(Qt::PreciseTimer);
     m_restTimer.setSingleShot(true);
     m_showTimer.setSingleShot(true);
     m_showTimer.setInterval(ShowTime);

@@ -41,6 +41,56 @@ Expansion expand(QStringView format, QStringView twelveHourFormat)
     return result;
 }
 
+struct Conversion
+{
+    qsizetype start = 0; // the '%'
+    qsizetype end = 0;   // just after the conversion letter
+    QChar flag;
+    QChar letter;
+};
+
+// The next strftime conversion from `from` on, with glibc's padding flags, a field
+// width and the E/O modifiers read past.
+std::optional<Conversion> nextConversion(QStringView format, qsizetype from)
+{
+    const qsizetype start = format.indexOf(u'%', from);
+    if (start < 0)
+        return std::nullopt;
+    Conversion conversion;
+    conversion.start = start;
+    qsizetype at = start + 1;
+    while (at < format.size() && QStringView(u"_-0^#").contains(format[at]))
+        conversion.flag = format[at++];
+    while (at < format.size() && format[at].isDigit())
+        ++at;
+    while (at < format.size() && (format[at] == u'E' || format[at] == u'O'))
+        ++at;
+    if (at == format.size())
+        return std::nullopt;
+    conversion.letter = format[at];
+    conversion.end = at + 1;
+    return conversion;
+}
+
+// The one character between hours and minutes when the same stands between minutes and
+// seconds and it is no letter: the hour word of a locale (ideographs are letters too)
+// would otherwise stand between every field.
+QChar separatorAfter(QStringView format, const Conversion &hour)
+{
+    constexpr QChar Fallback = u':';
+    const auto minute = nextConversion(format, hour.end);
+    if (!minute || minute->letter != u'M')
+        return Fallback;
+    const auto second = nextConversion(format, minute->end);
+    if (!second || second->letter != u'S')
+        return Fallback;
+    const QStringView first = format.sliced(hour.end, minute->start - hour.end);
+    const QStringView next = format.sliced(minute->end, second->start - minute->end);
+    if (first.size() != 1 || first != next || first.front().isLetter())
+        return Fallback;
+    return first.front();
+}
+
 // Hours, minutes and seconds only, 0 to 59; written by hand, as it runs every second.
 void appendTwoDigits(QString &text, int value)
 {
@@ -57,36 +107,18 @@ ClockFormat::ClockFormat(const Items &items)
         return;
     const Expansion expansion =
         expand(*items.timeFormat, items.twelveHourFormat.value_or(QString()));
-    const QString &format = expansion.format;
-    for (qsizetype i = 0; i < format.size(); ++i) {
-        if (format[i] != u'%')
+    const QStringView format = expansion.format;
+    for (auto hour = nextConversion(format, 0); hour; hour = nextConversion(format, hour->end)) {
+        if (!QStringView(u"HIkl").contains(hour->letter))
             continue;
-        // Skip glibc's padding flags, a field width and the E/O modifiers.
-        qsizetype at = i + 1;
-        QChar flag;
-        while (at < format.size() && QStringView(u"_-0^#").contains(format[at]))
-            flag = format[at++];
-        while (at < format.size() && format[at].isDigit())
-            ++at;
-        while (at < format.size() && (format[at] == u'E' || format[at] == u'O'))
-            ++at;
-        if (at == format.size())
-            break;
-        i = at;
-        const QChar conversion = format[at];
-        if (!QStringView(u"HIkl").contains(conversion))
-            continue;
-
-        m_leadingZero = conversion == u'H' || conversion == u'I';
-        if (flag == u'-' || flag == u'_')
+        m_leadingZero = hour->letter == u'H' || hour->letter == u'I';
+        if (hour->flag == u'-' || hour->flag == u'_')
             m_leadingZero = false;
-        else if (flag == u'0')
+        else if (hour->flag == u'0')
             m_leadingZero = true;
-        const qsizetype next = format.indexOf(u'%', at + 1);
-        const QStringView between =
-            QStringView(format).sliced(at + 1, (next < 0 ? format.size() : next) - at - 1);
-        m_separator = between.size() == 1 ? between.front() : QChar(u':');
-        m_twelveHours = conversion == u'I' || conversion == u'l' || expansion.twelveHourShorthand;
+        m_separator = separatorAfter(format, *hour);
+        m_twelveHours =
+            hour->letter == u'I' || hour->letter == u'l' || expansion.twelveHourShorthand;
         return;
     }
 }

@@ -16,7 +16,14 @@ SecretPanel::SecretPanel(QWidget *parent)
     : BevelPanel(BevelPanel::Bevel::Lowered, parent), m_timer(new QTimer(this))
 {
     m_timer->setTimerType(Qt::PreciseTimer);
-    connect(m_timer, &QTimer::timeout, this, &SecretPanel::scrollStep);
+    // Each wait starts once the step before it is done, so that steps never come closer
+    // than the interval, however late one of them was handled.
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        scrollStep();
+        if (m_active)
+            m_timer->start(m_interval);
+    });
 }
 
 SecretPanel::~SecretPanel() = default;

@@ -16,6 +16,20 @@
 static_assert(std::numeric_limits<long double>::digits == 64,
               "steps are computed with a 64-bit significand");
 
+namespace {
+
+// Only the left button acts on the text: the middle one would move the caret and paste
+// the selection, and no button but the left one moves the focus. Others go on to the parent.
+bool passedOnUnlessLeft(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        return false;
+    event->ignore();
+    return true;
+}
+
+} // namespace
+
 SpinEdit::SpinEdit(QWidget *parent)
     : QLineEdit(parent), m_spinButton(new SpinButton(this)),
       m_separator(SystemLocale::decimalSeparator())
@@ -155,7 +169,10 @@ void SpinEdit::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
     // Entering from the keyboard selects the whole text, even over a selection kept
-    // from before; a click places the caret itself.
+    // from before; a click places the caret itself. The first entry, when the window
+    // first shows, comes without a click and so counts as one from the keyboard.
+    const bool firstEntry = !m_enteredBefore && event->reason() != Qt::MouseFocusReason;
+    m_enteredBefore = true;
     switch (event->reason()) {
     case Qt::TabFocusReason:
     case Qt::BacktabFocusReason:
@@ -163,16 +180,34 @@ void SpinEdit::focusInEvent(QFocusEvent *event)
         selectAll();
         break;
     default:
+        if (firstEntry)
+            selectAll();
         break;
     }
 }
 
 void SpinEdit::mousePressEvent(QMouseEvent *event)
 {
+    if (passedOnUnlessLeft(event))
+        return;
     if (event->spontaneous() && isEnabled() &&
         !m_spinButton->geometry().contains(event->position().toPoint()))
         setFocus(Qt::MouseFocusReason);
     QLineEdit::mousePressEvent(event);
+}
+
+void SpinEdit::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (passedOnUnlessLeft(event))
+        return;
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void SpinEdit::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (passedOnUnlessLeft(event))
+        return;
+    QLineEdit::mouseDoubleClickEvent(event);
 }
 
 // Bounds are enforced when the user moves on to another control of the same window,
@@ -209,8 +244,8 @@ void SpinEdit::changeEvent(QEvent *event)
     QLineEdit::changeEvent(event);
 }
 
-// The button fills the height inside the frame at the right end; the text area stops
-// two pixels before it (QLineEdit keeps that margin inside its contents rectangle).
+// The button fills the height inside the frame at the right end; the text area, where a
+// long text is clipped, stops two pixels before it.
 void SpinEdit::layoutSpinButton()
 {
     QStyleOptionFrame option;
@@ -218,5 +253,5 @@ void SpinEdit::layoutSpinButton()
     const QRect inner = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
     const int side = qMax(0, inner.height());
     m_spinButton->setGeometry(inner.right() + 1 - side, inner.top(), side, side);
-    setTextMargins(0, 0, side, 0);
+    setTextMargins(0, 0, side + TextGap, 0);
 }

@@ -13,6 +13,8 @@ class SpinEdit : public QLineEdit
     Q_OBJECT
 
 public:
+    enum { TextGap = 2 }; // between the text area and the spin button
+
     explicit SpinEdit(QWidget *parent = nullptr);
     ~SpinEdit() override;
 
@@ -39,6 +41,8 @@ protected:
     void inputMethodEvent(QInputMethodEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
 
@@ -54,4 +58,5 @@ private:
     double m_maxValue = 0;
     double m_increment = 1;
     QChar m_separator;
+    bool m_enteredBefore = false;
 };

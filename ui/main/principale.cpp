@@ -14,6 +14,7 @@
 #include "platform/speedbar/speedbarsection.h"
 #include "platform/speedbar/speeditem.h"
 #include "platform/widgets/bevelpanel.h"
+#include "platform/widgets/boxradiobutton.h"
 #include "platform/widgets/designfont.h"
 #include "platform/widgets/designlabel.h"
 #include "platform/widgets/fixeddialogframe.h"
@@ -87,8 +88,8 @@ Principale::Principale(QWidget *parent)
       Label3(makeLabel(Panel1, QStringLiteral("(en cm) "), {104, 43, 38, LabelHeight})),
       Edit1(new SpinEdit(Panel1)), Panel2(new BevelPanel(BevelPanel::Bevel::Raised, this)),
       Label2(makeLabel(Panel2, QStringLiteral("Vous êtes :"), {24, 10, 53, LabelHeight})),
-      RadioButton1(new QRadioButton(QStringLiteral("un homme"), Panel2)),
-      RadioButton2(new QRadioButton(QStringLiteral("une femme"), Panel2)),
+      RadioButton1(new BoxRadioButton(QStringLiteral("un homme"), Panel2)),
+      RadioButton2(new BoxRadioButton(QStringLiteral("une femme"), Panel2)),
       StatusBar(new PanelStatusBar(this)), Timer1(new QTimer(this)), PopupMenu1(new QMenu(this))
 {
     setObjectName(QStringLiteral("Principale"));
@@ -208,6 +209,8 @@ void Principale::createClock()
 {
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
+    // A coarse timer may tick up to 5 % early.
+    Timer1->setTimerType(Qt::PreciseTimer);
     connect(Timer1, &QTimer::timeout, this,
             [this] { Application::guard([this] { Timer1Timer(); }); });
     Timer1->start();
@@ -420,7 +423,9 @@ bool Principale::eventFilter(QObject *watched, QEvent *event)
         return true;
     case QEvent::MouseButtonRelease: {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() != Qt::RightButton)
+        // While the left button is down its press is not over: a menu now would take
+        // its release away.
+        if (mouse->button() != Qt::RightButton || mouse->buttons().testFlag(Qt::LeftButton))
             return false;
         popupAt(mouse->globalPosition().toPoint());
         return true;

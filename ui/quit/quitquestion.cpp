@@ -7,6 +7,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -129,4 +130,21 @@ void QuitQuestion::closeEvent(QCloseEvent *event)
 {
     event->accept();
     done(Closed);
+}
+
+// Like the desktop's standard message dialogs, the question takes a button's access
+// letter alone as well as with Alt (which the buttons' own shortcuts answer).
+void QuitQuestion::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers withoutShift = event->modifiers() & ~Qt::ShiftModifier;
+    if (withoutShift == Qt::NoModifier && !event->isAutoRepeat()) {
+        for (QPushButton *button : {yesButton, noButton, helpButton}) {
+            const QKeySequence shortcut = button->shortcut();
+            if (!shortcut.isEmpty() && shortcut[0].key() == Qt::Key(event->key())) {
+                button->animateClick();
+                return;
+            }
+        }
+    }
+    QDialog::keyPressEvent(event);
 }
