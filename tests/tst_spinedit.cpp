@@ -46,14 +46,37 @@ private:
 
 } // namespace
 
-class TestSpinEdit : public QObject
+// A window like the program's: the field, another control that takes the focus, and a
+// tool button that never does, under a given locale.
+class SpinEditFixture : public QObject
+{
+protected:
+    void setUp(const QByteArray &locale, QChar separator);
+    void tearDown() { m_window.reset(); }
+
+    // Test data is written with a comma; under a point locale the two are swapped.
+    QString local(const QString &text) const;
+    void type(const QString &text);
+    void useLocale(const QByteArray &name);
+    SpinButton *spinButton() const { return m_edit->findChild<SpinButton *>(); }
+    QPoint onButton(PointOnButton at) const;
+
+    QChar m_separator;
+    std::unique_ptr<QWidget> m_window;
+    SpinEdit *m_edit = nullptr;
+    QLineEdit *m_other = nullptr;
+    QToolButton *m_noFocus = nullptr;
+};
+
+// What reads or writes a number, under a comma and a point locale.
+class TestSpinEditLocales : public SpinEditFixture
 {
     Q_OBJECT
 
 private slots:
     void initTestCase_data();
     void init();
-    void cleanup();
+    void cleanup() { tearDown(); }
 
     void startsAtZeroUntilTheWindowSetsIt();
     void writeClampsAndWritesTwoDecimals_data();
@@ -62,19 +85,34 @@ private slots:
     void readParsesWithoutClamping();
     void arrowKeysStep_data();
     void arrowKeysStep();
-    void readOnlyFieldDoesNotStep();
     void typingFilter_data();
     void typingFilter();
     void inputMethodCommitIsFiltered_data();
     void inputMethodCommitIsFiltered();
     void clipboardUndoAndDeletionWork();
+    void exitCorrection_data();
+    void exitCorrection();
+    void separatorFollowsALocaleChange();
+    void hugeTextIsHandled_data();
+    void hugeTextIsHandled();
+};
+
+// Keys, pointer and drawing, whose result no separator changes: under the program's
+// locale only.
+class TestSpinEdit : public SpinEditFixture
+{
+    Q_OBJECT
+
+private slots:
+    void init() { setUp("fr_FR.UTF-8", u','); }
+    void cleanup() { tearDown(); }
+
+    void readOnlyFieldDoesNotStep();
     void keysWithoutEffect_data();
     void keysWithoutEffect();
     void keyboardEntrySelectsAll_data();
     void keyboardEntrySelectsAll();
     void clickPlacesTheCaret();
-    void exitCorrection_data();
-    void exitCorrection();
     void noExitCorrectionWithoutAMoveToAnotherControl_data();
     void noExitCorrectionWithoutAMoveToAnotherControl();
     void contextMenuRequestGoesToTheWindow_data();
@@ -93,30 +131,13 @@ private slots:
     void spinButtonRepeatsOnlyOverThePressedHalf();
     void spinButtonPressEndsWithTheWindowActivation();
     void spinButtonDrawsThePressedHalf();
-    void separatorFollowsALocaleChange();
-    void hugeTextIsHandled_data();
-    void hugeTextIsHandled();
     void longTextIsClippedBeforeTheSpinButton_data();
     void longTextIsClippedBeforeTheSpinButton();
     void otherButtonsLeaveTextAndSelection_data();
     void otherButtonsLeaveTextAndSelection();
-
-private:
-    // Test data is written with a comma; under a point locale the two are swapped.
-    QString local(const QString &text) const;
-    void type(const QString &text);
-    void useLocale(const QByteArray &name);
-    SpinButton *spinButton() const { return m_edit->findChild<SpinButton *>(); }
-    QPoint onButton(PointOnButton at) const;
-
-    QChar m_separator;
-    std::unique_ptr<QWidget> m_window;
-    SpinEdit *m_edit = nullptr;
-    QLineEdit *m_other = nullptr;
-    QToolButton *m_noFocus = nullptr;
 };
 
-void TestSpinEdit::initTestCase_data()
+void TestSpinEditLocales::initTestCase_data()
 {
     QTest::addColumn<QByteArray>("locale");
     QTest::addColumn<QChar>("separator");
@@ -124,20 +145,23 @@ void TestSpinEdit::initTestCase_data()
     QTest::newRow("point") << QByteArray("C") << QChar(u'.');
 }
 
-void TestSpinEdit::useLocale(const QByteArray &name)
+void TestSpinEditLocales::init()
+{
+    QFETCH_GLOBAL(QByteArray, locale);
+    QFETCH_GLOBAL(QChar, separator);
+    setUp(locale, separator);
+}
+
+void SpinEditFixture::useLocale(const QByteArray &name)
 {
     if (!std::setlocale(LC_ALL, name.constData()))
         QFAIL(qPrintable(QStringLiteral("locale %1 is not installed; generate it (locale-gen)")
                              .arg(QString::fromLatin1(name))));
 }
 
-// A window like the program's: the field, another control that takes the focus, and a
-// tool button that never does. The field is set up in the program's order, before
-// anyone listens to its changes.
-void TestSpinEdit::init()
+// The field is set up in the program's order, before anyone listens to its changes.
+void SpinEditFixture::setUp(const QByteArray &locale, QChar separator)
 {
-    QFETCH_GLOBAL(QByteArray, locale);
-    QFETCH_GLOBAL(QChar, separator);
     useLocale(locale);
     m_separator = separator;
 
@@ -164,12 +188,7 @@ void TestSpinEdit::init()
     QCOMPARE(m_edit->decimalSeparator(), m_separator);
 }
 
-void TestSpinEdit::cleanup()
-{
-    m_window.reset();
-}
-
-QString TestSpinEdit::local(const QString &text) const
+QString SpinEditFixture::local(const QString &text) const
 {
     if (m_separator == u',')
         return text;
@@ -184,19 +203,19 @@ QString TestSpinEdit::local(const QString &text) const
 }
 
 // Each character as the keyboard would send it, text included.
-void TestSpinEdit::type(const QString &text)
+void SpinEditFixture::type(const QString &text)
 {
     for (const QChar c : text)
         QTest::sendKeyEvent(QTest::Click, m_edit, Qt::Key(c.toUpper().unicode()), QString(c),
                             Qt::NoModifier);
 }
 
-QPoint TestSpinEdit::onButton(PointOnButton at) const
+QPoint SpinEditFixture::onButton(PointOnButton at) const
 {
     return at(spinButton()->width());
 }
 
-void TestSpinEdit::startsAtZeroUntilTheWindowSetsIt()
+void TestSpinEditLocales::startsAtZeroUntilTheWindowSetsIt()
 {
     SpinEdit fresh;
     QCOMPARE(fresh.text(), QStringLiteral("0"));
@@ -205,7 +224,7 @@ void TestSpinEdit::startsAtZeroUntilTheWindowSetsIt()
     QCOMPARE(m_edit->value(), 160.0);
 }
 
-void TestSpinEdit::writeClampsAndWritesTwoDecimals_data()
+void TestSpinEditLocales::writeClampsAndWritesTwoDecimals_data()
 {
     QTest::addColumn<QString>("start");
     QTest::addColumn<double>("value");
@@ -224,7 +243,7 @@ void TestSpinEdit::writeClampsAndWritesTwoDecimals_data()
     QTest::newRow("NaN") << "160,00" << std::nan("") << "100,00";
 }
 
-void TestSpinEdit::writeClampsAndWritesTwoDecimals()
+void TestSpinEditLocales::writeClampsAndWritesTwoDecimals()
 {
     QFETCH(QString, start);
     QFETCH(double, value);
@@ -238,7 +257,7 @@ void TestSpinEdit::writeClampsAndWritesTwoDecimals()
     QCOMPARE(changes.count(), start == expected ? 0 : 1);
 }
 
-void TestSpinEdit::readParsesWithoutClamping_data()
+void TestSpinEditLocales::readParsesWithoutClamping_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("value");
@@ -254,7 +273,7 @@ void TestSpinEdit::readParsesWithoutClamping_data()
     QTest::newRow("letters") << "abc" << 100.0;
 }
 
-void TestSpinEdit::readParsesWithoutClamping()
+void TestSpinEditLocales::readParsesWithoutClamping()
 {
     QFETCH(QString, text);
     QFETCH(double, value);
@@ -267,7 +286,7 @@ void TestSpinEdit::readParsesWithoutClamping()
     QCOMPARE(changes.count(), 0);
 }
 
-void TestSpinEdit::arrowKeysStep_data()
+void TestSpinEditLocales::arrowKeysStep_data()
 {
     QTest::addColumn<QString>("start");
     QTest::addColumn<int>("key");
@@ -289,7 +308,7 @@ void TestSpinEdit::arrowKeysStep_data()
     QTest::newRow("up from typed -5") << "-5" << int(Qt::Key_Up) << "100,00";
 }
 
-void TestSpinEdit::arrowKeysStep()
+void TestSpinEditLocales::arrowKeysStep()
 {
     QFETCH(QString, start);
     QFETCH(int, key);
@@ -312,7 +331,7 @@ void TestSpinEdit::readOnlyFieldDoesNotStep()
     QCOMPARE(m_edit->text(), local("160,00"));
 }
 
-void TestSpinEdit::typingFilter_data()
+void TestSpinEditLocales::typingFilter_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected");
@@ -329,7 +348,7 @@ void TestSpinEdit::typingFilter_data()
 
 // The field starts with its whole text selected, so that an accepted first character
 // replaces it and a refused one leaves it alone.
-void TestSpinEdit::typingFilter()
+void TestSpinEditLocales::typingFilter()
 {
     QFETCH(QString, typed);
     QFETCH(QString, expected);
@@ -342,7 +361,7 @@ void TestSpinEdit::typingFilter()
     QCOMPARE(changes.isEmpty(), expected == QStringLiteral("160,00"));
 }
 
-void TestSpinEdit::inputMethodCommitIsFiltered_data()
+void TestSpinEditLocales::inputMethodCommitIsFiltered_data()
 {
     QTest::addColumn<QString>("commit");
     QTest::addColumn<QString>("expected");
@@ -352,7 +371,7 @@ void TestSpinEdit::inputMethodCommitIsFiltered_data()
     QTest::newRow("only refused characters") << u"é٣"_s << u"160,00"_s;
 }
 
-void TestSpinEdit::inputMethodCommitIsFiltered()
+void TestSpinEditLocales::inputMethodCommitIsFiltered()
 {
     QFETCH(QString, commit);
     QFETCH(QString, expected);
@@ -365,7 +384,7 @@ void TestSpinEdit::inputMethodCommitIsFiltered()
     QCOMPARE(m_edit->text(), local(expected));
 }
 
-void TestSpinEdit::clipboardUndoAndDeletionWork()
+void TestSpinEditLocales::clipboardUndoAndDeletionWork()
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
     QSignalSpy changes(m_edit, &QLineEdit::textChanged);
@@ -453,7 +472,7 @@ void TestSpinEdit::clickPlacesTheCaret()
     QCOMPARE(m_edit->cursorPosition(), 0);
 }
 
-void TestSpinEdit::exitCorrection_data()
+void TestSpinEditLocales::exitCorrection_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("byClick");
@@ -471,7 +490,7 @@ void TestSpinEdit::exitCorrection_data()
     QTest::newRow("250 stays as typed") << "250" << true << "250";
 }
 
-void TestSpinEdit::exitCorrection()
+void TestSpinEditLocales::exitCorrection()
 {
     QFETCH(QString, typed);
     QFETCH(bool, byClick);
@@ -806,7 +825,7 @@ void TestSpinEdit::spinButtonDrawsThePressedHalf()
     QCOMPARE(button->grab().toImage(), idle);
 }
 
-void TestSpinEdit::separatorFollowsALocaleChange()
+void TestSpinEditLocales::separatorFollowsALocaleChange()
 {
     const QString before = m_edit->text();
     const QChar oldSeparator = m_separator;
@@ -830,7 +849,7 @@ void TestSpinEdit::separatorFollowsALocaleChange()
     QCOMPARE(m_edit->value(), 12.5);
 }
 
-void TestSpinEdit::hugeTextIsHandled_data()
+void TestSpinEditLocales::hugeTextIsHandled_data()
 {
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<double>("value");
@@ -846,7 +865,7 @@ void TestSpinEdit::hugeTextIsHandled_data()
         << QStringLiteral("0,") + QString(Megabyte, u'0') + QStringLiteral("1") << 0.0 << "100,00";
 }
 
-void TestSpinEdit::hugeTextIsHandled()
+void TestSpinEditLocales::hugeTextIsHandled()
 {
     QFETCH(QString, pasted);
     QFETCH(double, value);
@@ -914,5 +933,13 @@ void TestSpinEdit::otherButtonsLeaveTextAndSelection()
     QCOMPARE(m_edit->cursorPosition(), 3);
 }
 
-QTEST_MAIN(TestSpinEdit)
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    TestSpinEditLocales locales;
+    TestSpinEdit keysAndPointer;
+    QTEST_SET_MAIN_SOURCE_PATH
+    const int localesFailed = QTest::qExec(&locales, argc, argv);
+    return localesFailed + QTest::qExec(&keysAndPointer, argc, argv);
+}
 #include "tst_spinedit.moc"
