@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTimer>
 #include <clocale>
 #include <memory>
 
@@ -138,6 +139,16 @@ bool changeNoticed(PointerWatch &watch)
     return false;
 }
 
+// Short waits for the bubbles, so that the suite runs in seconds; a bubble stays long
+// enough for every check to see it. One test measures the program's own delays.
+constexpr TooltipTracker::Delays QuickTooltips{30, 10, TooltipTracker::ShowTime};
+
+// Ticks many times a second: the clock then shows each new second at once.
+void tickQuickly(Principale &window)
+{
+    window.Timer1->setInterval(20);
+}
+
 QRegularExpression wholePattern(const char *pattern)
 {
     return QRegularExpression(QStringLiteral("^%1$").arg(QLatin1String(pattern)));
@@ -154,6 +165,7 @@ private slots:
     void cleanup();
 
     void clockShowsAtOnceAndRuns();
+    void clockTicksNoSoonerThanASecond();
     void clockFollowsALocaleChange();
     void clockTickRepaintsOnlyItsPanel();
     void hintLineFollowsThePointer_data();
@@ -191,6 +203,7 @@ void TestStatusHints::init()
     std::setlocale(LC_ALL, "C.UTF-8");
     QCursor::setPos(Outside);
     Application::instance()->setShowHint(true);
+    tooltips()->setDelays(QuickTooltips);
     m_window = std::make_unique<Principale>();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -240,6 +253,7 @@ void TestStatusHints::showTooltipOn(QWidget *target, const QPoint &at)
 
 void TestStatusHints::clockShowsAtOnceAndRuns()
 {
+    tickQuickly(*m_window);
     const QLabel *clock = m_window->StatusBar->panel(0);
     const QString first = clock->text();
     QVERIFY2(wholePattern("\\d\\d:\\d\\d:\\d\\d").match(first).hasMatch(), qPrintable(first));
@@ -258,9 +272,28 @@ void TestStatusHints::clockShowsAtOnceAndRuns()
     }
 }
 
-// The text cursor, which blinks, is kept out of the height field.
+// Measured through the real event loop from the clock's start: a busy machine may only
+// make a tick later.
+void TestStatusHints::clockTicksNoSoonerThanASecond()
+{
+    QElapsedTimer clock;
+    qint64 tickedAt = -1;
+    QObject scope;
+    connect(m_window->Timer1, &QTimer::timeout, &scope, [&] {
+        if (tickedAt < 0)
+            tickedAt = clock.elapsed();
+    });
+    clock.start();
+    m_window->Timer1->start();
+    QTRY_VERIFY_WITH_TIMEOUT(tickedAt >= 0, 5000);
+    QVERIFY2(tickedAt >= 1000, qPrintable(QString::number(tickedAt)));
+}
+
+// The text cursor, which blinks, is kept out of the height field. Among the quick ticks
+// many leave the text as it is; one shows a new second.
 void TestStatusHints::clockTickRepaintsOnlyItsPanel()
 {
+    tickQuickly(*m_window);
     m_window->RadioButton1->setFocus();
     const QLabel *clock = m_window->StatusBar->panel(0);
     QString shown = clock->text();
@@ -268,10 +301,8 @@ void TestStatusHints::clockTickRepaintsOnlyItsPanel()
     runUntilIdle();
 
     PaintRecorder recorder(m_window.get());
-    for (int tick = 0; tick < 2; ++tick) {
-        shown = clock->text();
-        QTRY_VERIFY_WITH_TIMEOUT(clock->text() != shown, 5000);
-    }
+    shown = clock->text();
+    QTRY_VERIFY_WITH_TIMEOUT(clock->text() != shown, 5000);
     QTRY_VERIFY(!recorder.painted.isEmpty());
     const QRect panel(clock->mapTo(m_window.get(), QPoint()), clock->size());
     QCOMPARE(recorder.painted.boundingRect().united(panel), panel);
@@ -279,6 +310,7 @@ void TestStatusHints::clockTickRepaintsOnlyItsPanel()
 
 void TestStatusHints::clockFollowsALocaleChange()
 {
+    tickQuickly(*m_window);
     const QLabel *clock = m_window->StatusBar->panel(0);
     QVERIFY(std::setlocale(LC_ALL, "en_US.UTF-8"));
     QEvent toApplication(QEvent::LocaleChange);
@@ -459,6 +491,8 @@ void TestStatusHints::tooltipHides_data()
 void TestStatusHints::tooltipHides()
 {
     QFETCH(QString, how);
+    if (how == u"time")
+        tooltips()->setDelays({QuickTooltips.rest, QuickTooltips.quickRest, 300});
     showTooltipOn(m_window->Label5, {10, 6});
     if (how == u"leave")
         movePointer(m_window.get(), {5, 165});
@@ -483,13 +517,13 @@ void TestStatusHints::tooltipComesQuicklyAfterAnother()
     QTRY_COMPARE(tooltipControlAfterIdle(), m_window.get());
     movePointer(m_window->Label5, {10, 6});
     QTRY_COMPARE(tooltipControlAfterIdle(), m_window->Label5);
-    QCOMPARE(tooltips()->pendingDelay(), int(TooltipTracker::RestDelay));
+    QCOMPARE(tooltips()->pendingDelay(), QuickTooltips.rest);
     QTRY_VERIFY(bubbleShownAfterIdle());
 
     movePointer(m_window->Panel1, {3, 80});
     QTRY_COMPARE(tooltipControlAfterIdle(), static_cast<QWidget *>(m_window->Panel1));
     QVERIFY(!tooltips()->bubble()->isVisible());
-    QCOMPARE(tooltips()->pendingDelay(), int(TooltipTracker::QuickRestDelay));
+    QCOMPARE(tooltips()->pendingDelay(), QuickTooltips.quickRest);
     QTRY_VERIFY(bubbleShownAfterIdle());
     QCOMPARE(tooltips()->bubble()->text(), QStringLiteral("Taille"));
 }
@@ -501,12 +535,13 @@ void TestStatusHints::tooltipDelaysAreLowerBounds_data()
     QTest::newRow("bubble after another") << true;
 }
 
-// Measured through the real event loop from before the pointer moves: a bubble shows no
-// sooner than its rest delay and stays at least its time. A busy machine may only make
-// either later.
+// Measured through the real event loop from before the pointer moves, with the program's
+// own delays: a bubble shows no sooner than its rest delay and stays at least its time.
+// A busy machine may only make either later.
 void TestStatusHints::tooltipDelaysAreLowerBounds()
 {
     QFETCH(bool, afterAnother);
+    tooltips()->setDelays({});
     if (afterAnother)
         showTooltipOn(m_window->Label5, {10, 6});
     ShowTimes times;
@@ -521,6 +556,8 @@ void TestStatusHints::tooltipDelaysAreLowerBounds()
     QTRY_VERIFY_WITH_TIMEOUT(afterIdle(times.shown), 10000);
     const qint64 rest = afterAnother ? TooltipTracker::QuickRestDelay : TooltipTracker::RestDelay;
     QVERIFY2(times.shown >= rest, qPrintable(QString::number(times.shown)));
+    if (afterAnother)
+        return; // how long a bubble stays is measured once
 
     times.hidden = -1;
     QTRY_VERIFY_WITH_TIMEOUT(afterIdle(times.hidden), 20000);
@@ -658,10 +695,10 @@ void TestStatusHints::aRestingProgramLeavesThePointerAlone()
     runUntilIdle();
     watch.takeChange();
 
+    // Many quick ticks, one of them showing a new second.
+    tickQuickly(*m_window);
     const QLabel *clock = m_window->StatusBar->panel(0);
-    QString shown = clock->text();
-    QTRY_VERIFY_WITH_TIMEOUT(clock->text() != shown, 5000);
-    shown = clock->text();
+    const QString shown = clock->text();
     QTRY_VERIFY_WITH_TIMEOUT(clock->text() != shown, 5000);
     runUntilIdle();
     QVERIFY(!watch.takeChange());

@@ -15,7 +15,7 @@ TooltipTracker::TooltipTracker(QObject *parent)
     m_showTimer.setTimerType(Qt::PreciseTimer);
     m_restTimer.setSingleShot(true);
     m_showTimer.setSingleShot(true);
-    m_showTimer.setInterval(ShowTime);
+    m_showTimer.setInterval(m_delays.show);
     connect(&m_restTimer, &QTimer::timeout, this, &TooltipTracker::showBubble);
     connect(&m_showTimer, &QTimer::timeout, this, &TooltipTracker::hideBubble);
     qApp->installEventFilter(this);
@@ -34,6 +34,12 @@ void TooltipTracker::setEnabled(bool on)
         hideBubble();
         m_control = nullptr;
     }
+}
+
+void TooltipTracker::setDelays(const Delays &delays)
+{
+    m_delays = delays;
+    m_showTimer.setInterval(delays.show);
 }
 
 int TooltipTracker::pendingDelay() const
@@ -70,7 +76,7 @@ void TooltipTracker::track(QWidget *underMouse)
     m_control = control;
     m_underMouse = underMouse;
     if (control)
-        m_restTimer.start(wasShowing ? QuickRestDelay : RestDelay);
+        m_restTimer.start(wasShowing ? m_delays.quickRest : m_delays.rest);
 }
 
 void TooltipTracker::showBubble()

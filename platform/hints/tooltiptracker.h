@@ -26,6 +26,14 @@ public:
         DistanceBelow = 6,   // from the control's bottom edge to the bubble
     };
 
+    // The waits in use; the program keeps the named ones, a test may shorten them.
+    struct Delays
+    {
+        int rest = RestDelay;
+        int quickRest = QuickRestDelay;
+        int show = ShowTime;
+    };
+
     explicit TooltipTracker(QObject *parent = nullptr);
     ~TooltipTracker() override;
 
@@ -35,6 +43,9 @@ public:
 
     // The widget under the mouse now, or null.
     void track(QWidget *underMouse);
+
+    void setDelays(const Delays &delays);
+    const Delays &delays() const { return m_delays; }
 
     HintBubble *bubble() const { return m_bubble.get(); }
     QWidget *control() const { return m_control; }
@@ -52,6 +63,7 @@ private:
     const std::unique_ptr<HintBubble> m_bubble;
     QTimer m_restTimer;
     QTimer m_showTimer;
+    Delays m_delays;
     QPointer<QWidget> m_control;
     QPointer<QWidget> m_underMouse;
     bool m_enabled = true;
