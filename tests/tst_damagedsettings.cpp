@@ -4,6 +4,7 @@
 #include "support/otheruser.h"
 #include "support/programcopy.h"
 #include "support/programwindows.h"
+#include "support/startedprogram.h"
 #include "support/x11probe.h"
 #include "support/xdotool.h"
 
@@ -93,7 +94,7 @@ private:
     bool endWithoutSaving();
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    QProcess m_program;
+    StartedProgram m_program;
 };
 
 void TestDamagedSettings::init()
@@ -104,10 +105,7 @@ void TestDamagedSettings::init()
 
 void TestDamagedSettings::cleanup()
 {
-    if (m_program.state() != QProcess::NotRunning) {
-        m_program.kill();
-        m_program.waitForFinished();
-    }
+    m_program.stop();
     m_dir.reset();
 }
 
@@ -148,9 +146,7 @@ bool TestDamagedSettings::answerReportBeforeTheWindow()
 
 bool TestDamagedSettings::endWithoutSaving()
 {
-    const qint64 pid = m_program.processId();
-    return pid > 0 && ::kill(pid_t(pid), SIGTERM) == 0 && m_program.waitForFinished(Patience) &&
-           m_program.exitCode() == 0;
+    return m_program.endsOnSignal(SIGTERM);
 }
 
 void TestDamagedSettings::damagedFilesStartWithWhatTheyStillHold_data()
@@ -186,8 +182,7 @@ void TestDamagedSettings::damagedFilesStartWithWhatTheyStillHold()
     QVERIFY(loaded.endsWith(VersionOnly));
 
     QVERIFY(confirmClose(main));
-    QVERIFY(m_program.waitForFinished(Patience));
-    QCOMPARE(m_program.exitCode(), 0);
+    QVERIFY(m_program.endsWithCodeZero());
     QVERIFY(FileBytes::read(settingsPath()).startsWith(contents));
     QCOMPARE(stored("Morphocalcule", "version"), QStringLiteral("1.1"));
     QCOMPARE(stored("Informations", "status"), status);
@@ -234,8 +229,7 @@ void TestDamagedSettings::enormousFileStartsInBoundedMemory()
 
     // The switch at the end was read: the close saves it as it was.
     QVERIFY(confirmClose(main));
-    QVERIFY(m_program.waitForFinished(Patience));
-    QCOMPARE(m_program.exitCode(), 0);
+    QVERIFY(m_program.endsWithCodeZero());
     QCOMPARE(stored("Informations", "status"), QStringLiteral("0"));
 }
 
@@ -307,8 +301,7 @@ void TestDamagedSettings::symbolicLinksAreWrittenThrough()
     QCOMPARE(FileBytes::read(real), target.isEmpty() ? VersionOnly : target + "\n" + VersionOnly);
 
     QVERIFY(confirmClose(main));
-    QVERIFY(m_program.waitForFinished(Patience));
-    QCOMPARE(m_program.exitCode(), 0);
+    QVERIFY(m_program.endsWithCodeZero());
     QVERIFY(QFileInfo(settingsPath()).isSymLink());
     QVERIFY(FileBytes::read(real).startsWith(target));
     QCOMPARE(stored("Informations", "status"), status);
@@ -386,8 +379,7 @@ void TestDamagedSettings::killedSavesLeaveTheFileWholeAndNoDebris()
     main = waitForMainWindow();
     QVERIFY(main.id);
     QVERIFY(confirmClose(main));
-    QVERIFY(m_program.waitForFinished(Patience));
-    QCOMPARE(m_program.exitCode(), 0);
+    QVERIFY(m_program.endsWithCodeZero());
     QVERIFY(isWhole());
     QVERIFY(stored("Position", "x") != QStringLiteral("<absent>"));
     QCOMPARE(folderEntries(), (QStringList{"morphocalcule", "morphocalcule.INI"}));

@@ -1,5 +1,6 @@
 #include "support/filebytes.h"
 #include "support/programcopy.h"
+#include "support/startedprogram.h"
 #include "support/x11probe.h"
 #include "support/xdotool.h"
 
@@ -70,7 +71,7 @@ private:
     quint32 waitForQuestion();
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    QProcess m_program;
+    StartedProgram m_program;
 };
 
 void TestEndToEnd::init()
@@ -81,10 +82,7 @@ void TestEndToEnd::init()
 
 void TestEndToEnd::cleanup()
 {
-    if (m_program.state() != QProcess::NotRunning) {
-        m_program.kill();
-        m_program.waitForFinished();
-    }
+    m_program.stop();
     m_dir.reset();
 }
 
@@ -159,9 +157,7 @@ void TestEndToEnd::startsCentredAndClosesWithCodeZero()
     X11Probe::sendDeleteRequest(main.id);
     question = waitForQuestion();
     QVERIFY(XDoTool::pressKeys(question, QStringLiteral("Return")));
-    QVERIFY(m_program.waitForFinished(20000));
-    QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(m_program.exitCode(), 0);
+    QVERIFY(m_program.endsWithCodeZero());
     QTRY_VERIFY(X11Probe::find("TApplication", QStringLiteral("Morphocalcule")).isEmpty());
     QCOMPARE(settingsFile(), VersionOnly + "\n[Informations]\nstatus=1\n\n[Position]\nx=" +
                                  QByteArray::number(expected.x()) +
@@ -193,10 +189,7 @@ void TestEndToEnd::signalsEndAtOnceWithoutSaving()
         QVERIFY(waitForQuestion());
     }
 
-    QCOMPARE(::kill(pid_t(m_program.processId()), signal), 0);
-    QVERIFY(m_program.waitForFinished(20000));
-    QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(m_program.exitCode(), 0);
+    QVERIFY(m_program.endsOnSignal(signal));
     QCOMPARE(settingsFile(), before);
 }
 
@@ -210,9 +203,7 @@ void TestEndToEnd::unwritableSettingsAreReportedBeforeTheWindow()
     QVERIFY(!X11Probe::find("TPrincipale", QStringLiteral("Morphocalcule")).value(0).mapped);
 
     // An end asked for under the report ends the program before its window shows.
-    QCOMPARE(::kill(pid_t(m_program.processId()), SIGTERM), 0);
-    QVERIFY(m_program.waitForFinished(20000));
-    QCOMPARE(m_program.exitCode(), 0);
+    QVERIFY(m_program.endsOnSignal(SIGTERM));
     QVERIFY(QFileInfo(settingsPath()).isDir());
 }
 
@@ -234,9 +225,7 @@ void TestEndToEnd::altF4AnswersAndClosesUnderAWindowManager()
     QVERIFY(XDoTool::pressKeys(main.id, QStringLiteral("alt+F4")));
     // Alt+F4 in the question closes it, which counts as consent.
     QVERIFY(XDoTool::pressKeys(waitForQuestion(), QStringLiteral("alt+F4")));
-    QVERIFY(m_program.waitForFinished(20000));
-    QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(m_program.exitCode(), 0);
+    QVERIFY(m_program.endsWithCodeZero());
     QVERIFY(
         settingsFile().startsWith(VersionOnly + "\n[Informations]\nstatus=1\n\n[Position]\nx="));
 }

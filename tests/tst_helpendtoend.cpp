@@ -1,4 +1,5 @@
 #include "support/installtree.h"
+#include "support/startedprogram.h"
 #include "support/x11probe.h"
 #include "support/xdotool.h"
 
@@ -25,7 +26,7 @@ private:
     QString prepare(const QString &layout);
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    QProcess m_program;
+    StartedProgram m_program;
 };
 
 namespace {
@@ -61,10 +62,7 @@ void TestHelpEndToEnd::init()
 void TestHelpEndToEnd::cleanup()
 {
     // The program may ask before it closes; the test only needed what it showed.
-    if (m_program.state() != QProcess::NotRunning) {
-        m_program.kill();
-        m_program.waitForFinished();
-    }
+    m_program.stop();
     m_dir.reset();
 }
 

@@ -1,8 +1,9 @@
-#include "support/filebytes.h"
 #include "platform/profile/inifile.h"
+#include "support/filebytes.h"
 #include "support/installtree.h"
 #include "support/otheruser.h"
 #include "support/programwindows.h"
+#include "support/startedprogram.h"
 #include "support/xdotool.h"
 
 #include <QDir>
@@ -69,7 +70,7 @@ private:
 
     QTemporaryDir m_prefix;
     std::unique_ptr<QTemporaryDir> m_home;
-    QProcess m_program;
+    StartedProgram m_program;
 };
 
 void TestInstalledCopy::initTestCase()
@@ -92,10 +93,7 @@ void TestInstalledCopy::init()
 
 void TestInstalledCopy::cleanup()
 {
-    if (m_program.state() != QProcess::NotRunning) {
-        m_program.kill();
-        m_program.waitForFinished();
-    }
+    m_program.stop();
     QFile::remove(besideInstalled());
     m_home.reset();
 }
@@ -125,8 +123,7 @@ bool TestInstalledCopy::runAndClose(const QString &program, const QString &confi
         return false;
     // The main window maps only once a report before it has been answered: none is.
     const X11Probe::Window main = ProgramWindows::waitForMain();
-    return main.id && ProgramWindows::confirmClose(main) && m_program.waitForFinished(Patience) &&
-           m_program.exitStatus() == QProcess::NormalExit && m_program.exitCode() == 0;
+    return main.id && ProgramWindows::confirmClose(main) && m_program.endsWithCodeZero();
 }
 
 void TestInstalledCopy::installedCopyKeepsAPerUserFile_data()
@@ -174,8 +171,7 @@ void TestInstalledCopy::administratorsFileIsReadUntilTheUserHasOne()
     QVERIFY(main.id);
     QCOMPARE(FileBytes::read(userFile()), defaults + "\n[Morphocalcule]\nversion=1.1\n");
     QVERIFY(ProgramWindows::confirmClose(main));
-    QVERIFY(m_program.waitForFinished(Patience));
-    QCOMPARE(m_program.exitCode(), 0);
+    QVERIFY(m_program.endsWithCodeZero());
     QCOMPARE(stored(userFile(), "Informations", "status"), QStringLiteral("0"));
     QCOMPARE(stored(userFile(), "Position", "w"), QStringLiteral("<absent>"));
     QCOMPARE(FileBytes::read(besideInstalled()), defaults);
@@ -230,9 +226,7 @@ void TestInstalledCopy::readOnlyFolderOfTheUsersOwnIsReported()
     QVERIFY(ProgramWindows::waitForMain().id);
     QCOMPARE(entries(folder.path()), QStringList{"morphocalcule"});
     QVERIFY(!QFileInfo::exists(m_home->filePath(QStringLiteral(".config"))));
-    const qint64 pid = m_program.processId();
-    QVERIFY(pid > 0 && ::kill(pid_t(pid), SIGTERM) == 0);
-    QVERIFY(m_program.waitForFinished(Patience));
+    QVERIFY(m_program.endsOnSignal(SIGTERM));
 }
 
 QTEST_MAIN(TestInstalledCopy)

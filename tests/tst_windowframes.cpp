@@ -1,5 +1,6 @@
 #include "support/filebytes.h"
 #include "support/programcopy.h"
+#include "support/startedprogram.h"
 #include "support/windowmanager.h"
 #include "support/x11probe.h"
 #include "support/xdotool.h"
@@ -54,7 +55,7 @@ private:
     QString m_windowManagerName;
     std::unique_ptr<WindowManager> m_windowManager;
     std::unique_ptr<QTemporaryDir> m_dir;
-    QProcess m_program;
+    StartedProgram m_program;
 };
 
 void TestWindowFrames::initTestCase()
@@ -79,10 +80,7 @@ void TestWindowFrames::init()
 
 void TestWindowFrames::cleanup()
 {
-    if (m_program.state() != QProcess::NotRunning) {
-        m_program.kill();
-        m_program.waitForFinished();
-    }
+    m_program.stop();
     m_dir.reset();
 }
 
@@ -162,8 +160,7 @@ void TestWindowFrames::savedPositionIsTheOuterTopLeft()
     const X11Probe::Window question = open(QStringLiteral("quit question"), main);
     QVERIFY(question.id);
     QVERIFY(XDoTool::pressKeys(question.id, QStringLiteral("Return")));
-    QVERIFY(m_program.waitForFinished(Patience));
-    QCOMPARE(m_program.exitCode(), 0);
+    QVERIFY(m_program.endsWithCodeZero());
     const QByteArray settings =
         FileBytes::read(m_dir->filePath(QStringLiteral("morphocalcule.INI")));
     const QByteArray position = "[Position]\nx=" + QByteArray::number(outer.x()) +
