@@ -1,4 +1,5 @@
 #include "platform/profile/inifile.h"
+#include "support/damagedsettingsfiles.h"
 #include "support/filebytes.h"
 #include "support/memoryusage.h"
 #include "support/otheruser.h"
@@ -21,23 +22,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int Patience = ProgramWindows::Patience;
-const QByteArray VersionOnly("[Morphocalcule]\nversion=1.1\n");
-
-// Text of a fixed seed, so that a failure shows again.
-QByteArray randomBytes(int size, bool printable)
-{
-    static constexpr char Text[] = "abc =[]; \n\tXYZ0123456789";
-    QRandomGenerator generator(1789);
-    QByteArray bytes(size, '\0');
-    for (char &byte : bytes) {
-        byte = printable ? Text[generator.bounded(int(sizeof Text - 1))]
-                         : char(generator.bounded(256));
-    }
-    return bytes;
-}
+const QByteArray VersionOnly = DamagedSettingsFiles::VersionSection;
 
 bool setMode(const QString &path, mode_t mode)
 {
@@ -151,41 +141,30 @@ bool TestDamagedSettings::endWithoutSaving()
 
 void TestDamagedSettings::damagedFilesStartWithWhatTheyStillHold_data()
 {
-    QTest::addColumn<QByteArray>("contents");
-    QTest::addColumn<QString>("status"); // as saved at the close
-
-    const QByteArray megabyte(1 << 20, 'x');
-    // Unreadable switches give the default, on.
-    QTest::newRow("random text") << randomBytes(4096, true) << "1";
-    QTest::newRow("no sections") << QByteArray("status=0\nx=5\ny=6\n") << "1";
-    QTest::newRow("section line without a bracket")
-        << QByteArray("[Informations\nstatus=0\n") << "1";
-    QTest::newRow("random bytes") << randomBytes(65536, false) << "1";
-    // What can still be read is read.
-    QTest::newRow("a line of a megabyte") << megabyte + "\n[Informations]\nstatus=0\n"
-                                          << "0";
-    QTest::newRow("NUL bytes and invalid UTF-8")
-        << QByteArray("\0\0\xFF\xFE\n[\xC3(]\nk=\x80\n[Informations]\nstatus=0\n\0", 40) << "0";
+    DamagedSettingsFiles::addRows();
 }
 
 void TestDamagedSettings::damagedFilesStartWithWhatTheyStillHold()
 {
     QFETCH(QByteArray, contents);
-    QFETCH(QString, status);
+    QFETCH(QByteArray, status);
+    QFETCH(QByteArray, added);
     QVERIFY(FileBytes::write(settingsPath(), contents));
     QVERIFY(start());
     const X11Probe::Window main = waitForMainWindow();
     QVERIFY(main.id);
     // The load stamped the version after the old bytes, which stay as they were.
-    const QByteArray loaded = FileBytes::read(settingsPath());
-    QVERIFY(loaded.startsWith(contents));
-    QVERIFY(loaded.endsWith(VersionOnly));
+    QVERIFY(DamagedSettingsFiles::stampedAfter(FileBytes::read(settingsPath()), contents, added));
 
     QVERIFY(confirmClose(main));
     QVERIFY(m_program.endsWithCodeZero());
-    QVERIFY(FileBytes::read(settingsPath()).startsWith(contents));
+    // The switch is saved as read: off where the file says so, else on, the default. A
+    // value that was no number is replaced; otherwise the old bytes stay as they were.
+    const bool off = status == "0";
+    if (off || status.isEmpty())
+        QVERIFY(FileBytes::read(settingsPath()).startsWith(contents));
     QCOMPARE(stored("Morphocalcule", "version"), QStringLiteral("1.1"));
-    QCOMPARE(stored("Informations", "status"), status);
+    QCOMPARE(stored("Informations", "status"), off ? u"0"_s : u"1"_s);
     const QSize screen = X11Probe::screenSize();
     QCOMPARE(stored("Position", "x"), QString::number((screen.width() - 427) / 2));
     QCOMPARE(stored("Position", "y"), QString::number((screen.height() - 232) / 2));

@@ -1,4 +1,5 @@
 #include "platform/profile/inifile.h"
+#include "support/damagedsettingsfiles.h"
 #include "support/filebytes.h"
 #include "support/memoryusage.h"
 
@@ -530,41 +531,7 @@ void TestIniFile::perUserCopyIsReadOnceItExists()
 
 void TestIniFile::damagedFiles_data()
 {
-    QTest::addColumn<QByteArray>("contents");
-    QTest::addColumn<QByteArray>("status");
-    // What a write of a new section adds after the file's bytes, which stay as they were.
-    QTest::addColumn<QByteArray>("added");
-
-    const QByteArray megabyte(1 << 20, 'x');
-    const QByteArray versionSection = "[Morphocalcule]\nversion=1.1\n";
-    QTest::newRow("random text") << QByteArray("Lorem ipsum = dolor\n\tsit amet; [consectetur\n")
-                                 << QByteArray("d") << "\n" + versionSection;
-    QTest::newRow("keys without a section")
-        << QByteArray("status=0\nx=5") << QByteArray("d") << "\n\n" + versionSection;
-    QTest::newRow("section line without a bracket")
-        << QByteArray("[Informations\nstatus=0\n") << QByteArray("d") << "\n" + versionSection;
-    QTest::newRow("text after the bracket") << QByteArray("[Informations] ; note\nstatus=0\n")
-                                            << QByteArray("0") << "\n" + versionSection;
-    QTest::newRow("one-megabyte line before the section")
-        << megabyte + "\n[Informations]\nstatus=0\n"
-        << QByteArray("0") << "\n" + versionSection;
-    QTest::newRow("one-megabyte last line without a line break")
-        << "[Informations]\nstatus=0\n" + megabyte << QByteArray("0") << "\n\n" + versionSection;
-    QTest::newRow("one-megabyte section name")
-        << "[" + megabyte + "]\nstatus=1\n[Informations]\nstatus=0\n"
-        << QByteArray("0") << "\n" + versionSection;
-    QTest::newRow("one-megabyte value before the key")
-        << "[Informations]\nautre=" + megabyte + "\nstatus=0\n"
-        << QByteArray("0") << "\n" + versionSection;
-    QTest::newRow("NUL bytes") << QByteArray("\0\0\0\n[Informations]\nstatus=0\n\0\0", 30)
-                               << QByteArray("0") << "\n\n" + versionSection;
-    QTest::newRow("invalid UTF-8")
-        << QByteArray("[\xC3(\xFF]\nk=\x80\xFE\n[Informations]\nstatus=\xC3\n")
-        << QByteArray("\xC3") << "\n" + versionSection;
-    // One line, ending in a carriage return: CRLF for what is added.
-    QTest::newRow("carriage returns only")
-        << QByteArray("[Informations]\rstatus=0\r") << QByteArray("d")
-        << QByteArray("\n\r\n[Morphocalcule]\r\nversion=1.1\r\n");
+    DamagedSettingsFiles::addRows();
 }
 
 void TestIniFile::damagedFiles()
@@ -572,12 +539,13 @@ void TestIniFile::damagedFiles()
     QFETCH(QByteArray, contents);
     QFETCH(QByteArray, status);
     QFETCH(QByteArray, added);
+    const QByteArray read = status.isEmpty() ? QByteArray("d") : status;
     QVERIFY(FileBytes::write(path(), contents));
     IniFile file(path());
-    QCOMPARE(file.readString("Informations", "status", "d"), status);
+    QCOMPARE(file.readString("Informations", "status", "d"), read);
     QVERIFY(file.writeString("Morphocalcule", "version", "1.1"));
-    QCOMPARE(FileBytes::read(path()), contents + added);
-    QCOMPARE(file.readString("Informations", "status", "d"), status);
+    QVERIFY(DamagedSettingsFiles::stampedAfter(FileBytes::read(path()), contents, added));
+    QCOMPARE(file.readString("Informations", "status", "d"), read);
     QCOMPARE(file.readString("Morphocalcule", "version", "d"), QByteArray("1.1"));
 }
 
