@@ -123,9 +123,7 @@ void TestHelpEndToEnd::aideFindsTheHelpFile()
     // Right button released over the window, then the item's underlined letter.
     const QPoint centre = main.first().geometry.center();
     const int before = mappedWindows();
-    QVERIFY(
-        XDoTool::run({QStringLiteral("mousemove"), QString::number(centre.x()),
-                      QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("3")}));
+    QVERIFY(XDoTool::moveTo(centre) && XDoTool::click(3));
     QTRY_VERIFY_WITH_TIMEOUT(mappedWindows() > before, 10000);
     QVERIFY(XDoTool::run({QStringLiteral("key"), QStringLiteral("i")}));
 

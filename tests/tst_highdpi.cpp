@@ -9,6 +9,7 @@
 #include "platform/x11/x11window.h"
 #include "support/applicationtest.h"
 #include "support/imagecolours.h"
+#include "support/pointer.h"
 #include "support/x11probe.h"
 #include "support/xdotool.h"
 #include "ui/about/aboutbox.h"
@@ -25,7 +26,6 @@
 namespace {
 
 constexpr int Scale = 2;
-const QPoint Outside(5, 5);
 
 QImage grabbed(QWidget *widget)
 {
@@ -95,9 +95,7 @@ QPoint native(const QWidget *widget, QPoint local)
 
 bool movePointer(const QWidget *widget, QPoint local)
 {
-    const QPoint at = native(widget, local);
-    return XDoTool::run({QStringLiteral("mousemove"), QStringLiteral("--sync"),
-                         QString::number(at.x()), QString::number(at.y())});
+    return XDoTool::moveTo(native(widget, local));
 }
 
 } // namespace
@@ -136,7 +134,7 @@ void TestHighDpi::initTestCase()
 void TestHighDpi::init()
 {
     std::setlocale(LC_ALL, "C.UTF-8");
-    QCursor::setPos(Outside);
+    Pointer::moveOutside();
     m_window = std::make_unique<Principale>();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -298,7 +296,7 @@ void TestHighDpi::cursorsDoubleWithTheirHotSpots()
     if (dragging) {
         const QPoint background(250, 30);
         QVERIFY(movePointer(bar, background));
-        QVERIFY(XDoTool::run({QStringLiteral("mousedown"), QStringLiteral("1")}));
+        QVERIFY(XDoTool::press());
         QVERIFY(movePointer(bar, background + QPoint(0, 10)));
         QTRY_VERIFY(bar->isDragging());
     } else {
@@ -308,7 +306,7 @@ void TestHighDpi::cursorsDoubleWithTheirHotSpots()
     X11Probe::Cursor shown;
     QTRY_COMPARE((shown = X11Probe::cursor(), shown.image.size()), expected.size() * Scale);
     if (dragging) {
-        QVERIFY(XDoTool::run({QStringLiteral("mouseup"), QStringLiteral("1")}));
+        QVERIFY(XDoTool::release());
         QTRY_VERIFY(!bar->isDragging());
     }
     QCOMPARE(shown.hotSpot, hotSpot * Scale);

@@ -9,6 +9,7 @@
 #include "platform/widgets/stretchedimage.h"
 #include "platform/x11/pointerwatch.h"
 #include "support/applicationtest.h"
+#include "support/pointer.h"
 #include "ui/about/aboutbox.h"
 #include "ui/main/principale.h"
 
@@ -33,9 +34,6 @@ const QString ResultHint = QStringLiteral("Résultat du calcul.");
 const QString HeightHint = QStringLiteral("Entrer votre taille en cm (mini 100 cm).");
 const QString SexHint = QStringLiteral("Sélectionner votre sexe.");
 
-// Far from the centred window: outside every window of the program.
-const QPoint Outside(5, 5);
-
 // Runs the loop until the queue has emptied, as the program's own loop does, so that
 // the idle work runs (QTest's waits process events without ever blocking).
 void runUntilIdle()
@@ -43,12 +41,6 @@ void runUntilIdle()
     QEventLoop loop;
     QObject::connect(Application::instance(), &Application::idle, &loop, &QEventLoop::quit);
     loop.exec();
-}
-
-// Moves the real pointer of the X server.
-void movePointer(QWidget *widget, const QPoint &at)
-{
-    QCursor::setPos(widget->mapToGlobal(at));
 }
 
 TooltipTracker *tooltips()
@@ -201,7 +193,7 @@ private:
 void TestStatusHints::init()
 {
     std::setlocale(LC_ALL, "C.UTF-8");
-    QCursor::setPos(Outside);
+    Pointer::moveOutside();
     Application::instance()->setShowHint(true);
     tooltips()->setDelays(QuickTooltips);
     m_window = std::make_unique<Principale>();
@@ -214,7 +206,7 @@ void TestStatusHints::init()
 void TestStatusHints::cleanup()
 {
     m_window.reset();
-    QCursor::setPos(Outside);
+    Pointer::moveOutside();
     runUntilIdle();
     std::setlocale(LC_ALL, "C.UTF-8");
 }
@@ -241,13 +233,13 @@ QString TestStatusHints::hintLineAfterIdle() const
 // Rests the pointer on a widget and waits for the hint line to show the hint.
 void TestStatusHints::hover(QWidget *target, const QPoint &at, const QString &hint)
 {
-    movePointer(target, at);
+    Pointer::moveTo(target, at);
     QTRY_COMPARE(hintLineAfterIdle(), hint);
 }
 
 void TestStatusHints::showTooltipOn(QWidget *target, const QPoint &at)
 {
-    movePointer(target, at);
+    Pointer::moveTo(target, at);
     QTRY_VERIFY(bubbleShownAfterIdle());
 }
 
@@ -396,7 +388,7 @@ void TestStatusHints::hintLineFollowsThePointer()
 void TestStatusHints::hintLineEmptiesWhenThePointerLeaves()
 {
     hover(m_window->Edit1, {10, 10}, HeightHint);
-    QCursor::setPos(Outside);
+    Pointer::moveOutside();
     QTRY_COMPARE(hintLineAfterIdle(), QString());
 }
 
@@ -443,7 +435,7 @@ void TestStatusHints::tooltipShowsTheShortHintBelowItsControl()
     QWidget *control = widget(target);
     QVERIFY(control);
 
-    movePointer(control, at);
+    Pointer::moveTo(control, at);
     QTRY_COMPARE(tooltipControlAfterIdle(), control);
     if (tooltip.isEmpty()) {
         // The rest is over once nothing is pending; nothing has shown.
@@ -471,7 +463,7 @@ void TestStatusHints::tooltipStaysWhileTheMouseMovesInside()
     showTooltipOn(m_window->Panel2, {3, 80});
     const QPoint shownAt = tooltips()->bubble()->pos();
     for (const QPoint at : {QPoint(190, 80), QPoint(100, 4), QPoint(3, 30)}) {
-        movePointer(m_window->Panel2, at);
+        Pointer::moveTo(m_window->Panel2, at);
         QVERIFY(bubbleShownAfterIdle());
         QCOMPARE(tooltips()->pendingDelay(), 0);
         QCOMPARE(tooltips()->bubble()->pos(), shownAt);
@@ -495,9 +487,9 @@ void TestStatusHints::tooltipHides()
         tooltips()->setDelays({QuickTooltips.rest, QuickTooltips.quickRest, 300});
     showTooltipOn(m_window->Label5, {10, 6});
     if (how == u"leave")
-        movePointer(m_window.get(), {5, 165});
+        Pointer::moveTo(m_window.get(), {5, 165});
     else if (how == u"outside")
-        QCursor::setPos(Outside);
+        Pointer::moveOutside();
     else if (how == u"click")
         QTest::mouseClick(m_window->Label5, Qt::LeftButton, {}, {10, 6});
     else if (how == u"key")
@@ -513,14 +505,14 @@ void TestStatusHints::tooltipHides()
 
 void TestStatusHints::tooltipComesQuicklyAfterAnother()
 {
-    movePointer(m_window.get(), {5, 165});
+    Pointer::moveTo(m_window.get(), {5, 165});
     QTRY_COMPARE(tooltipControlAfterIdle(), m_window.get());
-    movePointer(m_window->Label5, {10, 6});
+    Pointer::moveTo(m_window->Label5, {10, 6});
     QTRY_COMPARE(tooltipControlAfterIdle(), m_window->Label5);
     QCOMPARE(tooltips()->pendingDelay(), QuickTooltips.rest);
     QTRY_VERIFY(bubbleShownAfterIdle());
 
-    movePointer(m_window->Panel1, {3, 80});
+    Pointer::moveTo(m_window->Panel1, {3, 80});
     QTRY_COMPARE(tooltipControlAfterIdle(), static_cast<QWidget *>(m_window->Panel1));
     QVERIFY(!tooltips()->bubble()->isVisible());
     QCOMPARE(tooltips()->pendingDelay(), QuickTooltips.quickRest);
@@ -547,7 +539,7 @@ void TestStatusHints::tooltipDelaysAreLowerBounds()
     ShowTimes times;
     tooltips()->bubble()->installEventFilter(&times);
     times.clock.start();
-    movePointer(m_window->Panel1, {3, 80});
+    Pointer::moveTo(m_window->Panel1, {3, 80});
     // The pointer is followed in the idle work, which QTest's waits never reach.
     const auto afterIdle = [](const qint64 &time) {
         runUntilIdle();
@@ -579,7 +571,7 @@ void TestStatusHints::switchedOffTooltipsLeaveTheHintLine()
 
     m_window->Informations->trigger();
     QVERIFY(m_window->Informations->isChecked());
-    movePointer(m_window->Label1, {5, 6});
+    Pointer::moveTo(m_window->Label1, {5, 6});
     QTRY_VERIFY(bubbleShownAfterIdle());
     QCOMPARE(tooltips()->bubble()->text(), QStringLiteral("Taille"));
 }
@@ -690,7 +682,7 @@ void TestStatusHints::aRestingProgramLeavesThePointerAlone()
 {
     PointerWatch watch;
     hover(m_window->Label5, {10, 6}, ResultHint);
-    QCursor::setPos(Outside);
+    Pointer::moveOutside();
     QTRY_COMPARE(hintLineAfterIdle(), QString());
     runUntilIdle();
     watch.takeChange();
@@ -717,7 +709,7 @@ void TestStatusHints::aRestingProgramLeavesThePointerAlone()
     QVERIFY(!watch.takeChange());
 
     // What does move something under the pointer is noticed.
-    movePointer(m_window.get(), {5, 165});
+    Pointer::moveTo(m_window.get(), {5, 165});
     QVERIFY(changeNoticed(watch));
 }
 

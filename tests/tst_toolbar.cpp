@@ -6,6 +6,8 @@
 #include "platform/speedbar/speeditem.h"
 #include "platform/widgets/statusbar.h"
 #include "support/applicationtest.h"
+#include "support/pointer.h"
+#include "support/xdotool.h"
 #include "ui/main/principale.h"
 
 #include <QBitmap>
@@ -19,37 +21,10 @@
 
 namespace {
 
-// Real pointer input on the test's X server.
-bool xdotool(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit &&
-           process.exitCode() == 0;
-}
-
-bool moveTo(QPoint global)
-{
-    // Waiting for a move to where the pointer already is would never end.
-    if (QCursor::pos() == global)
-        return true;
-    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"),
-                    QString::number(global.x()), QString::number(global.y())});
-}
-
+// Real pointer input on the test's X server, whose pixels are Qt's here.
 bool moveTo(const QWidget *widget, QPoint local)
 {
-    return moveTo(widget->mapToGlobal(local));
-}
-
-bool press(int button = 1)
-{
-    return xdotool({QStringLiteral("mousedown"), QString::number(button)});
-}
-
-bool release(int button = 1)
-{
-    return xdotool({QStringLiteral("mouseup"), QString::number(button)});
+    return XDoTool::moveTo(widget->mapToGlobal(local));
 }
 
 // What the X server shows of a widget's rectangle.
@@ -153,7 +128,7 @@ private:
 void TestToolBar::init()
 {
     std::setlocale(LC_ALL, "C.UTF-8");
-    QVERIFY(moveTo(QPoint(5, 5)));
+    QVERIFY(XDoTool::moveTo(Pointer::Outside));
     m_window = std::make_unique<Principale>();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -162,8 +137,8 @@ void TestToolBar::init()
 void TestToolBar::cleanup()
 {
     if (QTest::currentTestFailed()) {
-        release(1);
-        release(3);
+        XDoTool::release(1);
+        XDoTool::release(3);
     }
     if (m_window)
         m_window->PopupMenu1->hide();
@@ -188,7 +163,7 @@ void TestToolBar::dragTo(QPoint clientPoint, const QRect &preview)
 {
     const QPoint start = backgroundPoint();
     QVERIFY(moveTo(bar(), start));
-    QVERIFY(press());
+    QVERIFY(XDoTool::press());
     QVERIFY(moveTo(bar(), start + QPoint(5, 0)));
     QTRY_VERIFY(bar()->isDragging());
     QVERIFY(moveTo(m_window.get(), clientPoint));
@@ -196,7 +171,7 @@ void TestToolBar::dragTo(QPoint clientPoint, const QRect &preview)
     QVERIFY(frame);
     QTRY_COMPARE(frame->geometry(), preview);
     QVERIFY(frame->isVisible());
-    QVERIFY(release());
+    QVERIFY(XDoTool::release());
     QTRY_VERIFY(!bar()->isDragging());
     QVERIFY(!frame->isVisible());
     QVERIFY(!QGuiApplication::overrideCursor());
@@ -309,7 +284,7 @@ void TestToolBar::hoverOnlyWhileActive()
     QTRY_VERIFY(calculer->underMouse());
     QVERIFY(!calculer->isHovered());
     QCOMPARE(onScreen(calculer), idle);
-    QVERIFY(moveTo(QPoint(5, 5)));
+    QVERIFY(XDoTool::moveTo(Pointer::Outside));
     QTRY_VERIFY(!calculer->underMouse());
 
     activate();
@@ -338,7 +313,7 @@ void TestToolBar::pressedLook()
     QTRY_VERIFY(count(onScreen(calculer), Cyan) > 0);
     const QRect hoveredPicture = boundsOf(onScreen(calculer), Cyan);
 
-    QVERIFY(press());
+    QVERIFY(XDoTool::press());
     QTRY_VERIFY(calculer->isDown());
     const QPalette palette = calculer->palette();
     QTRY_COMPARE(onScreen(calculer).pixel(0, 0), palette.color(QPalette::Shadow).rgb());
@@ -347,7 +322,7 @@ void TestToolBar::pressedLook()
     QCOMPARE(pressed.pixel(0, 52), palette.color(QPalette::Shadow).rgb());
     QCOMPARE(boundsOf(pressed, Cyan), hoveredPicture.translated(1, 1));
 
-    QVERIFY(release());
+    QVERIFY(XDoTool::release());
     QTRY_VERIFY(!calculer->isDown());
     QTRY_COMPARE(boundsOf(onScreen(calculer), Cyan), hoveredPicture);
     QVERIFY(calculer->isHovered());
@@ -357,13 +332,13 @@ void TestToolBar::releaseOutsideDoesNotClick()
 {
     SpeedbarButton *calculer = button(m_window->Calculer1);
     QVERIFY(moveTo(calculer, QPoint(27, 27)));
-    QVERIFY(press());
+    QVERIFY(XDoTool::press());
     QTRY_VERIFY(calculer->isDown());
     QVERIFY(calculer->isHovered());
 
     // Off the button, even off the window, it shows hovered, not pressed, while the
     // button is held.
-    QVERIFY(moveTo(QPoint(5, 5)));
+    QVERIFY(XDoTool::moveTo(Pointer::Outside));
     QTRY_VERIFY(!calculer->isDown());
     QVERIFY(calculer->isHovered());
     QVERIFY(moveTo(m_window->Label5, QPoint(5, 5)));
@@ -371,7 +346,7 @@ void TestToolBar::releaseOutsideDoesNotClick()
     QVERIFY(calculer->isHovered());
     QVERIFY(!bar()->isDragging());
 
-    QVERIFY(release());
+    QVERIFY(XDoTool::release());
     QTRY_VERIFY(!calculer->isHovered());
     QVERIFY(m_window->Label4->text().isEmpty());
 }
@@ -380,13 +355,13 @@ void TestToolBar::movingBackInBeforeReleaseClicks()
 {
     SpeedbarButton *calculer = button(m_window->Calculer1);
     QVERIFY(moveTo(calculer, QPoint(27, 27)));
-    QVERIFY(press());
+    QVERIFY(XDoTool::press());
     QTRY_VERIFY(calculer->isDown());
     QVERIFY(moveTo(m_window->Label5, QPoint(5, 5)));
     QTRY_VERIFY(!calculer->isDown());
     QVERIFY(moveTo(calculer, QPoint(40, 40)));
     QTRY_VERIFY(calculer->isDown());
-    QVERIFY(release());
+    QVERIFY(XDoTool::release());
     // The tool bar runs the same handler as "&Calculer" in the popup menu.
     QTRY_COMPARE(m_window->Label4->text(), QStringLiteral("57.50 Kg"));
     QVERIFY(!calculer->isDown());
@@ -405,8 +380,8 @@ void TestToolBar::rightReleaseOpensThePopup()
     SpeedbarButton *calculer = button(m_window->Calculer1);
     const QPoint at = onButton ? calculer->mapTo(bar(), QPoint(27, 27)) : backgroundPoint();
     QVERIFY(moveTo(bar(), at));
-    QVERIFY(press(3));
-    QVERIFY(release(3));
+    QVERIFY(XDoTool::press(3));
+    QVERIFY(XDoTool::release(3));
     QTRY_VERIFY(m_window->PopupMenu1->isVisible());
     QCOMPARE(m_window->PopupMenu1->pos(), bar()->mapToGlobal(at));
     QVERIFY(!calculer->isDown());
@@ -434,7 +409,7 @@ void TestToolBar::dragThreshold()
     MoveRecorder moves(bar());
     const QPoint start = backgroundPoint();
     QVERIFY(moveTo(bar(), start));
-    QVERIFY(press());
+    QVERIFY(XDoTool::press());
     QVERIFY(moveTo(bar(), start + move));
     QTRY_COMPARE(moves.last, bar()->mapToGlobal(start + move));
     QCOMPARE(bar()->isDragging(), drags);
@@ -448,7 +423,7 @@ void TestToolBar::dragThreshold()
         QVERIFY(!frame || !frame->isVisible());
         QVERIFY(!QGuiApplication::overrideCursor());
     }
-    QVERIFY(release());
+    QVERIFY(XDoTool::release());
     QTRY_VERIFY(!bar()->isDragging());
     QCOMPARE(bar()->geometry(), QRect(0, 0, 427, 60));
     QVERIFY(!QGuiApplication::overrideCursor());
@@ -463,7 +438,7 @@ void TestToolBar::previewFrameIsInvertedAndLeavesNothingBehind()
     const QImage bottomBefore = onScreen(m_window.get(), bottom);
     const QPoint start = backgroundPoint();
     QVERIFY(moveTo(bar(), start));
-    QVERIFY(press());
+    QVERIFY(XDoTool::press());
     QVERIFY(moveTo(bar(), start + QPoint(0, 5)));
     QTRY_VERIFY(bar()->isDragging());
 
@@ -484,7 +459,7 @@ void TestToolBar::previewFrameIsInvertedAndLeavesNothingBehind()
 
     // Dropped back at the top: the screen is as it was.
     QVERIFY(moveTo(m_window.get(), QPoint(213, 5)));
-    QVERIFY(release());
+    QVERIFY(XDoTool::release());
     QTRY_VERIFY(!bar()->isDragging());
     QTRY_COMPARE(onScreen(m_window.get(), bottom), bottomBefore);
     QCOMPARE(onScreen(m_window.get(), top), topBefore);
@@ -511,8 +486,8 @@ void TestToolBar::dockLeftHidesQuitterAndTopBringsItBack()
 
     // A button that moved away from under the pointer works at its new place.
     QVERIFY(moveTo(button(m_window->Calculer1), QPoint(27, 27)));
-    QVERIFY(press());
-    QVERIFY(release());
+    QVERIFY(XDoTool::press());
+    QVERIFY(XDoTool::release());
     QTRY_COMPARE(m_window->Label4->text(), QStringLiteral("57.50 Kg"));
 }
 
@@ -563,11 +538,11 @@ void TestToolBar::dropOnTheCurrentEdgeChangesNothing()
 void TestToolBar::oneLongMoveStartsTheDragAndChoosesTheEdge()
 {
     QVERIFY(moveTo(bar(), backgroundPoint()));
-    QVERIFY(press());
+    QVERIFY(XDoTool::press());
     QVERIFY(moveTo(m_window.get(), QPoint(213, 225)));
     QTRY_VERIFY(bar()->isDragging());
     QTRY_COMPARE(m_window->findChild<DragFrame *>()->geometry(), QRect(0, 153, 427, 60));
-    QVERIFY(release());
+    QVERIFY(XDoTool::release());
     QTRY_COMPARE(bar()->geometry(), QRect(0, 153, 427, 60));
 }
 
@@ -576,17 +551,17 @@ void TestToolBar::noPopupDuringADrag()
 {
     const QPoint start = backgroundPoint();
     QVERIFY(moveTo(bar(), start));
-    QVERIFY(press());
+    QVERIFY(XDoTool::press());
     QVERIFY(moveTo(bar(), start + QPoint(5, 0)));
     QTRY_VERIFY(bar()->isDragging());
-    QVERIFY(press(3));
-    QVERIFY(release(3));
+    QVERIFY(XDoTool::press(3));
+    QVERIFY(XDoTool::release(3));
     auto *frame = m_window->findChild<DragFrame *>();
     QVERIFY(moveTo(m_window.get(), QPoint(10, 116)));
     QTRY_COMPARE(frame->geometry(), QRect(0, 0, 60, 213));
     QVERIFY(!m_window->PopupMenu1->isVisible());
     QVERIFY(bar()->isDragging());
-    QVERIFY(release());
+    QVERIFY(XDoTool::release());
     QTRY_COMPARE(bar()->geometry(), QRect(0, 0, 60, 213));
 }
 
