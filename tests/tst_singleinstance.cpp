@@ -1,6 +1,7 @@
 #include "platform/x11/x11window.h"
 #include "support/maprecorder.h"
 #include "support/programcopy.h"
+#include "support/startedprogram.h"
 #include "support/x11probe.h"
 #include "support/xdotool.h"
 
@@ -10,6 +11,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
+#include <vector>
 
 #include <csignal>
 
@@ -59,7 +62,7 @@ private:
     };
 
     QString installedCopy();
-    QProcess *startProcess(const QString &program, const QStringList &arguments);
+    StartedProgram *startProcess(const QString &program, const QStringList &arguments);
     static bool runTool(const QStringList &arguments);
     bool startWindowManager();
     bool startWindowManagerIfAsked();
@@ -72,7 +75,7 @@ private:
     bool isActive(quint32 window) const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    QList<QProcess *> m_processes;
+    std::vector<std::unique_ptr<StartedProgram>> m_processes;
     bool m_windowManager = false;
 };
 
@@ -86,14 +89,8 @@ void TestSingleInstance::init()
 // The window manager, started first, goes last.
 void TestSingleInstance::cleanup()
 {
-    while (!m_processes.isEmpty()) {
-        QProcess *process = m_processes.takeLast();
-        if (process->state() != QProcess::NotRunning) {
-            process->kill();
-            process->waitForFinished();
-        }
-        delete process;
-    }
+    while (!m_processes.empty())
+        m_processes.pop_back();
     m_dir.reset();
 }
 
@@ -103,10 +100,10 @@ QString TestSingleInstance::installedCopy()
     return ProgramCopy::in(*m_dir, QStringLiteral(MORPHO_EXECUTABLE));
 }
 
-QProcess *TestSingleInstance::startProcess(const QString &program, const QStringList &arguments)
+StartedProgram *TestSingleInstance::startProcess(const QString &program,
+                                                 const QStringList &arguments)
 {
-    auto *process = new QProcess;
-    m_processes.append(process);
+    StartedProgram *process = m_processes.emplace_back(std::make_unique<StartedProgram>()).get();
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process->start(program, arguments);
     process->waitForStarted();
@@ -170,9 +167,7 @@ quint32 TestSingleInstance::startFirstInstance()
 // Starts the program and waits for its end: a normal one with exit code 0.
 bool TestSingleInstance::startEndsWithCodeZero()
 {
-    QProcess *program = startProcess(installedCopy(), {});
-    return program->waitForFinished(Patience) && program->exitStatus() == QProcess::NormalExit &&
-           program->exitCode() == 0;
+    return startProcess(installedCopy(), {})->endsWithCodeZero();
 }
 
 // The user is busy in another program's window, which has the focus.
@@ -351,11 +346,10 @@ void TestSingleInstance::foreignWindows()
         QCOMPARE(maps.mapped(), QList<quint32>());
         QTRY_VERIFY(helpers[broughtForward].receivedMessage());
     } else {
-        QProcess *program = startProcess(installedCopy(), {});
+        StartedProgram *program = startProcess(installedCopy(), {});
         QTRY_VERIFY_WITH_TIMEOUT(mappedMainWindow(), Patience);
         program->terminate(); // SIGTERM ends it at once, without the quit question
-        QVERIFY(program->waitForFinished(Patience));
-        QCOMPARE(program->exitCode(), 0);
+        QVERIFY(program->endsWithCodeZero());
     }
     for (int i = 0; i < helpers.size(); ++i) {
         if (i != broughtForward)

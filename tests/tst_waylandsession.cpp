@@ -1,5 +1,6 @@
 #include "support/maprecorder.h"
 #include "support/programcopy.h"
+#include "support/startedprogram.h"
 #include "support/x11probe.h"
 
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QTest>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -39,10 +41,10 @@ private slots:
     void runsAsAnX11ClientOfTheSession();
 
 private:
-    QProcess *start();
+    StartedProgram *start();
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    QList<QProcess *> m_processes;
+    std::vector<std::unique_ptr<StartedProgram>> m_processes;
     QProcessEnvironment m_environment;
 };
 
@@ -63,21 +65,13 @@ void TestWaylandSession::init()
 
 void TestWaylandSession::cleanup()
 {
-    for (QProcess *process : std::as_const(m_processes)) {
-        if (process->state() != QProcess::NotRunning) {
-            process->kill();
-            process->waitForFinished();
-        }
-    }
-    qDeleteAll(m_processes);
     m_processes.clear();
     m_dir.reset();
 }
 
-QProcess *TestWaylandSession::start()
+StartedProgram *TestWaylandSession::start()
 {
-    auto *process = new QProcess;
-    m_processes.append(process);
+    StartedProgram *process = m_processes.emplace_back(std::make_unique<StartedProgram>()).get();
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     process->setProcessEnvironment(m_environment);
     process->start(ProgramCopy::in(*m_dir, QStringLiteral(MORPHO_EXECUTABLE)), {});
@@ -110,10 +104,7 @@ void TestWaylandSession::runsAsAnX11ClientOfTheSession()
     QVERIFY(!libraries.contains("libqwayland"));
 
     MapRecorder maps;
-    QProcess *second = start();
-    QVERIFY(second->waitForFinished(Patience));
-    QCOMPARE(second->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(second->exitCode(), 0);
+    QVERIFY(start()->endsWithCodeZero());
     QCOMPARE(maps.mapped(), QList<quint32>());
     QCOMPARE(first->state(), QProcess::Running);
 }
