@@ -1,6 +1,7 @@
 #include "support/filebytes.h"
 #include "support/imagecolours.h"
 #include "support/installtree.h"
+#include "support/startedprogram.h"
 #include "support/x11probe.h"
 
 #include <QDirIterator>
@@ -94,7 +95,7 @@ private:
     QString installed(const QString &relative) const { return m_prefix.filePath(relative); }
 
     QTemporaryDir m_prefix;
-    QProcess m_program;
+    StartedProgram m_program;
 };
 
 void TestInstall::initTestCase()
@@ -105,10 +106,7 @@ void TestInstall::initTestCase()
 
 void TestInstall::cleanup()
 {
-    if (m_program.state() != QProcess::NotRunning) {
-        m_program.kill();
-        m_program.waitForFinished();
-    }
+    m_program.stop();
 }
 
 void TestInstall::installsEachFileAndNothingElse()
