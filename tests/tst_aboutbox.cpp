@@ -4,6 +4,7 @@
 #include "platform/x11/x11window.h"
 #include "support/applicationtest.h"
 #include "support/imagecolours.h"
+#include "support/layoutcheck.h"
 #include "support/rolledtext.h"
 #include "support/x11probe.h"
 #include "ui/about/aboutbox.h"
@@ -96,6 +97,7 @@ private slots:
     void cleanup();
 
     void window();
+    void nothingSpillsOverlapsOrIsCutOff();
     void layout_data();
     void layout();
     void picture();
@@ -156,6 +158,17 @@ void TestAboutBox::window()
     QVERIFY(!m_box->SecretPanel1->isActive());
 }
 
+// Whatever the numbers, at rest and while the credits roll.
+void TestAboutBox::nothingSpillsOverlapsOrIsCutOff()
+{
+    QVERIFY2(LayoutCheck::faults(m_box.get()).isEmpty(),
+             qPrintable(LayoutCheck::faults(m_box.get()).join(u"; ")));
+    QTest::mouseClick(m_box->ProgramIcon, Qt::LeftButton);
+    QVERIFY(m_box->SecretPanel1->isActive());
+    QVERIFY2(LayoutCheck::faults(m_box.get()).isEmpty(),
+             qPrintable(LayoutCheck::faults(m_box.get()).join(u"; ")));
+}
+
 void TestAboutBox::layout_data()
 {
     QTest::addColumn<QString>("name");
@@ -193,8 +206,6 @@ void TestAboutBox::layout()
     if (auto *label = qobject_cast<QLabel *>(control)) {
         QCOMPARE(label->text(), text);
         QCOMPARE(label->palette().color(label->foregroundRole()), color);
-        // The text fits its box: nothing of it is cut off.
-        QVERIFY(label->fontMetrics().horizontalAdvance(text) <= geometry.width());
     } else if (auto *button = qobject_cast<QPushButton *>(control)) {
         QCOMPARE(button->text(), text);
     }

@@ -5,6 +5,7 @@
 #include "platform/widgets/spinedit.h"
 #include "platform/widgets/statusbar.h"
 #include "support/applicationtest.h"
+#include "support/layoutcheck.h"
 #include "ui/main/principale.h"
 
 #include <QAccessible>
@@ -79,6 +80,7 @@ private slots:
 
     void layout_data();
     void layout();
+    void nothingSpillsOverlapsOrIsCutOff();
     void startState();
     void tabOrder();
     void popupMenuItems();
@@ -204,18 +206,23 @@ void TestPrincipale::layout()
     QCOMPARE(widget->font().pixelSize(), pixelSize);
     QCOMPARE(widget->font().underline(), underline);
     QCOMPARE(widget->palette().color(QPalette::WindowText), color);
-    if (auto *label = qobject_cast<QLabel *>(widget)) {
+    if (auto *label = qobject_cast<QLabel *>(widget))
         QCOMPARE(label->text(), text);
-        // Every text fits its designed box.
-        QVERIFY(label->fontMetrics().horizontalAdvance(text) <= geometry.width());
-        QVERIFY(label->fontMetrics().height() <= geometry.height() + 2);
-    }
-    if (auto *button = qobject_cast<QRadioButton *>(widget)) {
+    if (auto *button = qobject_cast<QRadioButton *>(widget))
         QCOMPARE(button->text(), text);
-        QVERIFY(button->sizeHint().width() <= geometry.width());
-    }
     if (auto *edit = qobject_cast<QLineEdit *>(widget))
         QCOMPARE(edit->text(), text);
+}
+
+// Whatever the numbers, shown with a result and with the result's room empty.
+void TestPrincipale::nothingSpillsOverlapsOrIsCutOff()
+{
+    QVERIFY2(LayoutCheck::faults(m_window.get()).isEmpty(),
+             qPrintable(LayoutCheck::faults(m_window.get()).join(u"; ")));
+    m_window->Calculer1Click();
+    QVERIFY(!m_window->Label4->text().isEmpty());
+    QVERIFY2(LayoutCheck::faults(m_window.get()).isEmpty(),
+             qPrintable(LayoutCheck::faults(m_window.get()).join(u"; ")));
 }
 
 void TestPrincipale::startState()
