@@ -51,23 +51,13 @@ void SpeedBar::paintEvent(QPaintEvent *)
     paintBevel(painter);
 }
 
-// Tiles from the inside's top-left corner at natural size, clipped to the inside:
-// columns 0 to inside width ÷ tile width and rows 0 to inside height ÷ tile height.
+// Tiles from the inside's top-left corner at natural size, clipped to the inside.
 void SpeedBar::paintWallpaper(QPainter &painter) const
 {
     const QRect inside = rect().adjusted(bevelWidth(), bevelWidth(), -bevelWidth(), -bevelWidth());
-    const int tileWidth = m_wallpaper.width();
-    const int tileHeight = m_wallpaper.height();
-    if (tileWidth <= 0 || tileHeight <= 0 || inside.isEmpty())
+    if (m_wallpaper.isNull() || inside.isEmpty())
         return;
-    painter.save();
-    painter.setClipRect(inside);
-    for (int column = 0; column <= inside.width() / tileWidth; ++column) {
-        for (int row = 0; row <= inside.height() / tileHeight; ++row)
-            painter.drawPixmap(inside.left() + column * tileWidth, inside.top() + row * tileHeight,
-                               m_wallpaper);
-    }
-    painter.restore();
+    painter.drawTiledPixmap(inside, m_wallpaper);
 }
 
 void SpeedBar::resizeEvent(QResizeEvent *event)

@@ -4,21 +4,28 @@
 #include "platform/speedbar/glyphlayout.h"
 
 #include <QApplication>
+#include <QCommonStyle>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QStyleOptionFrame>
 
 namespace {
 
-// One pixel wide: `topLeft` along the top and left edges, `bottomRight` along the
-// bottom and right edges and in the two corners they share with the others.
-void drawFrame(QPainter &painter, const QRect &rect, const QColor &topLeft,
-               const QColor &bottomRight)
+// One pixel wide: light along the top and left edges, dark along the bottom and right
+// edges and in the two corners they share with the others; the other way round when
+// sunken. Qt's common style draws exactly that frame; the application's style (Fusion)
+// would draw an even grey outline instead.
+void drawFrame(QPainter &painter, const QWidget *button, bool sunken, const QPalette &palette)
 {
-    painter.fillRect(rect.left(), rect.top(), rect.width() - 1, 1, topLeft);
-    painter.fillRect(rect.left(), rect.top(), 1, rect.height() - 1, topLeft);
-    painter.fillRect(rect.left(), rect.bottom(), rect.width(), 1, bottomRight);
-    painter.fillRect(rect.right(), rect.top(), 1, rect.height(), bottomRight);
+    static QCommonStyle plainStyle;
+    QStyleOptionFrame frame;
+    frame.initFrom(button);
+    frame.palette = palette;
+    frame.lineWidth = 1;
+    frame.midLineWidth = 0;
+    frame.state = sunken ? QStyle::State_Sunken : QStyle::State_Raised;
+    plainStyle.drawPrimitive(QStyle::PE_Frame, &frame, &painter, button);
 }
 
 bool applicationActive()
@@ -99,12 +106,14 @@ void SpeedbarButton::paintEvent(QPaintEvent *)
     QPainter painter(this);
     if (!options.testFlag(ButtonBar::TransparentButtons))
         painter.fillRect(rect(), palette().button());
-    if (pressed)
-        drawFrame(painter, rect(), palette().color(QPalette::Shadow),
-                  palette().color(QPalette::Light));
-    else if (!idle || !options.testFlag(ButtonBar::FlatButtons))
-        drawFrame(painter, rect(), palette().color(QPalette::Light),
-                  palette().color(QPalette::Dark));
+    if (pressed) {
+        // Pressed, the top and left edges take the darker shadow colour.
+        QPalette pressedPalette = palette();
+        pressedPalette.setColor(QPalette::Dark, palette().color(QPalette::Shadow));
+        drawFrame(painter, this, true, pressedPalette);
+    } else if (!idle || !options.testFlag(ButtonBar::FlatButtons)) {
+        drawFrame(painter, this, false, palette());
+    }
 
     QRect content = rect().adjusted(FrameWidth, FrameWidth, -FrameWidth, -FrameWidth);
     if (pressed)
