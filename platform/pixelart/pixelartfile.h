@@ -11,7 +11,9 @@
 // - "IDX8", a palette picture stored as is, for the large wallpaper, whose XPM parse
 //   would cost more than the plugins: the 4 bytes "IDX8", then the width, the height
 //   and the number of colours (1 to 256) as 16-bit little-endian integers, the colours
-//   as red, green, blue bytes, then one colour index per pixel, row after row.
+//   as red, green, blue bytes, then one colour index per pixel, row after row. It
+//   exists only for the benchmark's rows "start-up: first painted frame" and
+//   "callgrind: instructions to first idle" (bench/, README's table).
 // Anything else is read by the toolkit as usual. A damaged picture reads as null.
 class PixelArtFile
 {

@@ -325,6 +325,9 @@ Staged stageAndRename(const QString &target, const Produce &produce, bool unname
     return Staged::Replaced;
 }
 
+// Our own staging rather than QSaveFile: where no new file can be made beside the
+// target, QSaveFile's direct-write fallback truncates the file before the new contents
+// exist, and a failure then leaves it empty; writeInPlace makes them in full first.
 Staged replaceThroughTemporary(const QString &target, const Produce &produce)
 {
     const Staged unnamed = stageAndRename(target, produce, true);

@@ -11,6 +11,8 @@ struct xcb_connection_t;
 // pixels are not sent again and nothing waits for the server, which is how a part of a
 // window can be redrawn many times a second at little cost. It is made only where the
 // window's pixels are laid out as a 32-bit image's (24-bit true colour, the usual case).
+// It exists only for the benchmark's row "credits roll: CPU" (bench/, README's table):
+// the credits roll's copies would otherwise send the picture again at every step.
 class X11ServerImage
 {
 public:

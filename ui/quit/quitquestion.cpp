@@ -82,6 +82,9 @@ int QuitQuestion::ask(QWidget *parent)
     return question.exec();
 }
 
+// Placed by hand rather than by Qt's layouts: a word-wrapped label in a layout picks its
+// own line width, and the buttons would take the style's size hints, so the question's
+// size and places would no longer follow the text's measure, as designed.
 void QuitQuestion::layOut()
 {
     const QFontMetrics metrics(font());
