@@ -208,6 +208,9 @@ void TestSingleInstance::secondStartBringsTheRunningOneForward()
         QVERIFY(file.setFileTime(longAgo, QFileDevice::FileAccessTime));
     }
 
+    // The pointer away from where the running window comes up: resting on one of its
+    // controls would rightly map a tooltip while a slow second start is still ending.
+    QVERIFY(runTool({"mousemove", "0", "0"}));
     MapRecorder maps;
     QVERIFY(startEndsWithCodeZero());
     QCOMPARE(maps.mapped(), QList<quint32>());
