@@ -210,7 +210,7 @@ void TestSingleInstance::secondStartBringsTheRunningOneForward()
 
     // The pointer away from where the running window comes up: resting on one of its
     // controls would rightly map a tooltip while a slow second start is still ending.
-    QVERIFY(runTool({"mousemove", "0", "0"}));
+    QVERIFY(XDoTool::moveTo(QPoint(0, 0)));
     MapRecorder maps;
     QVERIFY(startEndsWithCodeZero());
     QCOMPARE(maps.mapped(), QList<quint32>());
