@@ -2,6 +2,7 @@
 #include "application/application.h"
 #include "application/settings/settings.h"
 #include "support/filebytes.h"
+#include "support/layoutcheck.h"
 #include "support/x11probe.h"
 #include "ui/main/principale.h"
 #include "ui/quit/quitquestion.h"
@@ -313,6 +314,8 @@ void TestClosing::questionLooksAsDesigned()
     const int rowRight = question.width() - buttons.last()->geometry().right() - 1;
     QVERIFY(qAbs(rowLeft - rowRight) <= 1);
     QVERIFY(rowLeft > 0);
+    const QStringList faults = LayoutCheck::faults(&question);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; ")));
 
     // Centred on the screen, not over the main window.
     const QPoint centre = question.frameGeometry().center();

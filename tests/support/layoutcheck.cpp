@@ -29,10 +29,13 @@ QList<const QWidget *> shownChildren(const QWidget *parent)
 bool textFits(const QWidget *widget)
 {
     if (const auto *label = qobject_cast<const QLabel *>(widget)) {
-        if (label->text().isEmpty() || label->wordWrap() || label->textFormat() == Qt::RichText)
+        if (label->text().isEmpty() || label->textFormat() == Qt::RichText)
             return true;
         const QRect room = label->contentsRect();
-        const QSize text = label->fontMetrics().size(Qt::TextShowMnemonic, label->text());
+        const int flags = label->wordWrap() ? Qt::TextWordWrap : Qt::TextShowMnemonic;
+        const QSize text = label->fontMetrics()
+                               .boundingRect(QRect(0, 0, room.width(), 0), flags, label->text())
+                               .size();
         // The line's spacing below the letters may reach two pixels past the box.
         return text.width() <= room.width() && text.height() <= room.height() + 2;
     }
