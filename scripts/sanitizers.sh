@@ -10,7 +10,8 @@ cmake --build build-asan -j2
 
 # The programs that the tests start inherit these settings.
 ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1
-LSAN_OPTIONS=suppressions=$(pwd)/scripts/lsan.supp:print_suppressions=0
+# The leak suppressions of scripts/lsan.supp are built into every sanitized program.
+LSAN_OPTIONS=print_suppressions=0
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 # Reports name functions and lines.
