@@ -3,4 +3,4 @@
 set -eu
 cd "$(dirname "$0")"
 ./scripts/setup.sh test
-ctest --test-dir build --output-on-failure -j2
+ctest --test-dir build --output-on-failure --no-tests=error -j2

@@ -10,7 +10,6 @@
 class FixedPointText
 {
 public:
-    static QString twoDecimals(bool negative, std::uint64_t significand, int exponent,
-                               QChar point);
+    static QString twoDecimals(bool negative, std::uint64_t significand, int exponent, QChar point);
     static QString twoDecimals(long double value, QChar point);
 };

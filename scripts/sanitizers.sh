@@ -5,7 +5,8 @@
 set -eu
 cd "$(dirname "$0")/.."
 
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORPHO_SANITIZE=ON
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORPHO_SANITIZE=ON \
+    -DCMAKE_COMPILE_WARNING_AS_ERROR="${MORPHO_WERROR:-OFF}"
 cmake --build build-asan -j2
 
 # The programs that the tests start inherit these settings.
@@ -16,4 +17,4 @@ UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 # Reports name functions and lines.
 [ -x /usr/bin/llvm-symbolizer-14 ] && export ASAN_SYMBOLIZER_PATH=/usr/bin/llvm-symbolizer-14
-ctest --test-dir build-asan --output-on-failure -j2
+ctest --test-dir build-asan --output-on-failure --no-tests=error -j2

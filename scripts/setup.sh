@@ -16,18 +16,20 @@ case "${1:-}" in
 run | test | ci | package) profile=$1 && shift ;;
 esac
 
-# The compiler, Qt and the fonts that the windows are designed with.
+# The compiler, Qt and the fonts that the windows are designed with; the X client library
+# that the tests' configuration asks for (the build folder is always configured with them).
 RUN_PACKAGES="build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
-libxcb1-dev libx11-dev fonts-liberation fonts-dejavu-core"
+libxcb1-dev libx11-dev libxcb-xfixes0-dev fonts-liberation fonts-dejavu-core"
 # An X server of the tests' own and the tools that drive and inspect it; window managers;
 # setpriv (util-linux) runs a test's program as another user.
-TEST_PACKAGES="libxcb-xfixes0-dev fonts-liberation2 locales xvfb xauth xdotool x11-utils
+TEST_PACKAGES="fonts-liberation2 locales xvfb xauth xdotool x11-utils
 imagemagick openbox appstream desktop-file-utils util-linux"
 # Real desktops for the tests: a Wayland session (Weston with Xwayland, and Qt's Wayland
 # plug-in, which the program must not pick), and metacity under a D-Bus session bus.
 TEST_PACKAGES="$TEST_PACKAGES weston xwayland qt6-wayland metacity dbus dbus-bin"
-# clang, its compiler runtime (libFuzzer and the sanitizers) and llvm's symbolizer.
-CI_PACKAGES="clang libclang-rt-14-dev llvm-14"
+# clang, its compiler runtime (libFuzzer and the sanitizers) and llvm's symbolizer; the
+# formatting and Qt checkers.
+CI_PACKAGES="clang libclang-rt-14-dev llvm-14 clang-format clazy"
 # The Debian package's build and checks, and an X server to start what it installed.
 PACKAGE_PACKAGES="debhelper dpkg-dev lintian xvfb xauth xdotool util-linux"
 
@@ -67,12 +69,15 @@ test | ci)
     ;;
 esac
 
-# The package is built from a copy of its own (scripts/package.sh); running builds the
-# program alone; the tests are built for testing.
+# The package is built from a copy of its own (scripts/package.sh). The build folder is
+# always configured with its tests, so that ctest finds them after ./run.sh too; running
+# builds the program alone.
 case $profile in
 package) exit 0 ;;
-test | ci) tests=ON ;;
-*) tests=OFF ;;
+run) targets="--target morphocalcule" ;;
+*) targets="" ;;
 esac
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORPHO_TESTS=$tests
-cmake --build build -j2
+# MORPHO_WERROR=ON (CI) turns every compiler warning into an error.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORPHO_TESTS=ON \
+    -DCMAKE_COMPILE_WARNING_AS_ERROR="${MORPHO_WERROR:-OFF}"
+cmake --build build -j2 $targets

@@ -389,8 +389,7 @@ void Bench::measureInstructions(const ProgramUnderTest &subject, bool counted, b
 std::filesystem::path Bench::dumpPath(const Launch &run, int dumpNumber) const
 {
     const pid_t pid = run.process->pid();
-    return run.folder /
-           ("callgrind.out." + std::to_string(pid) + "." + std::to_string(dumpNumber));
+    return run.folder / ("callgrind.out." + std::to_string(pid) + "." + std::to_string(dumpNumber));
 }
 
 unsigned long long Bench::dumpInstructions(const ProgramUnderTest &subject, const Launch &run,
