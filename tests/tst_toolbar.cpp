@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QScreen>
+#include <QSignalSpy>
 #include <clocale>
 #include <memory>
 
@@ -105,6 +106,8 @@ private slots:
     void movingBackInBeforeReleaseClicks();
     void rightReleaseOpensThePopup_data();
     void rightReleaseOpensThePopup();
+    void rightButtonPressedAndReleasedOverTheWindowOnly_data();
+    void rightButtonPressedAndReleasedOverTheWindowOnly();
     void dragThreshold_data();
     void dragThreshold();
     void previewFrameIsInvertedAndLeavesNothingBehind();
@@ -387,6 +390,53 @@ void TestToolBar::rightReleaseOpensThePopup()
     QVERIFY(!calculer->isDown());
     QVERIFY(!bar()->isDragging());
     QVERIFY(m_window->Label4->text().isEmpty());
+}
+
+void TestToolBar::rightButtonPressedAndReleasedOverTheWindowOnly_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<bool>("pressedInside");
+
+    const QList<std::pair<const char *, QPoint>> targets = {
+        {"Edit1", {10, 10}}, {"Calculer1", {27, 27}},  {"SpeedBar1", {250, 30}},
+        {"Panel2", {5, 5}},  {"Principale", {5, 170}},
+    };
+    for (const auto &[name, at] : targets) {
+        QTest::addRow("%s: pressed there, released over the desktop", name)
+            << QString::fromLatin1(name) << at << true;
+        QTest::addRow("%s: pressed over the desktop, released there", name)
+            << QString::fromLatin1(name) << at << false;
+    }
+}
+
+// The menu answers a right click on the window only: a press and a release both over it.
+void TestToolBar::rightButtonPressedAndReleasedOverTheWindowOnly()
+{
+    QFETCH(QString, target);
+    QFETCH(QPoint, at);
+    QFETCH(bool, pressedInside);
+    QWidget *widget = m_window->findChild<QWidget *>(target);
+    if (target == u"Principale")
+        widget = m_window.get();
+    else if (target == u"Calculer1")
+        widget = m_window->findChild<SpeedItem *>(target)->button();
+    QVERIFY(widget);
+    auto *menu = m_window->findChild<QMenu *>("PopupMenu1");
+    const QPoint inside = widget->mapToGlobal(at);
+    QSignalSpy shown(menu, &QMenu::aboutToShow);
+
+    QVERIFY(XDoTool::moveTo(pressedInside ? inside : Pointer::Outside));
+    QVERIFY(XDoTool::press(3));
+    QVERIFY(XDoTool::moveTo(pressedInside ? Pointer::Outside : inside));
+    QVERIFY(XDoTool::release(3));
+
+    // A whole click there afterwards opens the menu once, where it was made.
+    QVERIFY(XDoTool::moveTo(inside));
+    QVERIFY(XDoTool::click(3));
+    QTRY_VERIFY(menu->isVisible());
+    QCOMPARE(menu->pos(), inside);
+    QCOMPARE(shown.count(), 1);
 }
 
 void TestToolBar::dragThreshold_data()
