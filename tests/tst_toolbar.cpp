@@ -117,6 +117,7 @@ private slots:
     void dropOnTheCurrentEdgeChangesNothing();
     void oneLongMoveStartsTheDragAndChoosesTheEdge();
     void noPopupDuringADrag();
+    void escapeCancelsADrag();
 
 private:
     SpeedbarButton *button(SpeedItem *item) const { return item->button(); }
@@ -613,6 +614,43 @@ void TestToolBar::noPopupDuringADrag()
     QVERIFY(bar()->isDragging());
     QVERIFY(XDoTool::release());
     QTRY_COMPARE(bar()->geometry(), QRect(0, 0, 60, 213));
+}
+
+// Escape takes the frame away and leaves the bar where it was, the rest of the press
+// included: moving on and releasing the button docks nothing.
+void TestToolBar::escapeCancelsADrag()
+{
+    activate();
+    auto *speedBar = m_window->findChild<SpeedBar *>("SpeedBar1");
+    const QRect left(0, 0, 60, 213);
+    // Above the height field, whose caret blinks.
+    const QRect watched(0, 0, 60, 100);
+    const QImage before = onScreen(m_window.get(), watched);
+    const QPoint start = backgroundPoint();
+    QVERIFY(moveTo(speedBar, start));
+    QVERIFY(XDoTool::press());
+    QVERIFY(moveTo(m_window.get(), QPoint(10, 116)));
+    QTRY_VERIFY(speedBar->isDragging());
+    auto *frame = m_window->findChild<DragFrame *>();
+    QTRY_COMPARE(frame->geometry(), left);
+    QTRY_VERIFY(onScreen(m_window.get(), watched) != before);
+
+    QVERIFY(XDoTool::pressKeys(quint32(m_window->winId()), QStringLiteral("Escape")));
+    QTRY_VERIFY(!speedBar->isDragging());
+    QVERIFY(!frame->isVisible());
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QTRY_COMPARE(onScreen(m_window.get(), watched), before);
+
+    QVERIFY(moveTo(m_window.get(), QPoint(213, 225)));
+    QVERIFY(XDoTool::release());
+    // The popup opens after the release has been handled.
+    QVERIFY(XDoTool::click(3));
+    QTRY_VERIFY(m_window->findChild<QMenu *>("PopupMenu1")->isVisible());
+    m_window->findChild<QMenu *>("PopupMenu1")->hide();
+    QCOMPARE(speedBar->edge(), Docking::Edge::Top);
+    QCOMPARE(speedBar->geometry(), QRect(0, 0, 427, 60));
+    QVERIFY(!frame->isVisible());
+    QTRY_COMPARE(onScreen(m_window.get(), watched), before);
 }
 
 MORPHO_APPLICATION_TEST_MAIN(TestToolBar)
