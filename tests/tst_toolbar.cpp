@@ -17,7 +17,9 @@
 #include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTimer>
 #include <clocale>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -102,6 +104,8 @@ private slots:
     void cursors();
     void hoverOnlyWhileActive();
     void pressedLook();
+    void hoveredAgainAfterAModalBoxClosedFromTheKeyboard_data();
+    void hoveredAgainAfterAModalBoxClosedFromTheKeyboard();
     void releaseOutsideDoesNotClick();
     void movingBackInBeforeReleaseClicks();
     void rightReleaseOpensThePopup_data();
@@ -330,6 +334,55 @@ void TestToolBar::pressedLook()
     QTRY_VERIFY(!calculer->isDown());
     QTRY_COMPARE(boundsOf(onScreen(calculer), Cyan), hoveredPicture);
     QVERIFY(calculer->isHovered());
+}
+
+void TestToolBar::hoveredAgainAfterAModalBoxClosedFromTheKeyboard_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("keys");
+    QTest::newRow("quit question answered with n") << "Quitter1"
+                                                   << "n";
+    QTest::newRow("quit question answered with Escape") << "Quitter1"
+                                                        << "Escape";
+    QTest::newRow("about box closed with Return") << "Apropos1"
+                                                  << "Return";
+}
+
+// The box that a click opens closes from the keyboard, the pointer resting on the button
+// all along: the button is raised again once the window is active again, not before.
+void TestToolBar::hoveredAgainAfterAModalBoxClosedFromTheKeyboard()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, keys);
+    activate();
+    SpeedbarButton *clicked = m_window->findChild<SpeedItem *>(item)->button();
+    QVERIFY(moveTo(clicked, QPoint(27, 27)));
+    QTRY_VERIFY(clicked->isHovered());
+    const QImage hovered = onScreen(clicked);
+
+    bool closed = false;
+    std::function<void()> answer = [&] {
+        QWidget *box = QApplication::activeModalWidget();
+        if (!box || !box->isVisible()) {
+            QTimer::singleShot(10, answer);
+            return;
+        }
+        QVERIFY(XDoTool::pressKeys(quint32(box->winId()), keys));
+        closed = true;
+    };
+    QTimer::singleShot(0, answer);
+    QVERIFY(XDoTool::click());
+    QTRY_VERIFY(closed);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QVERIFY(m_window->isVisible());
+    // With no window manager, nothing gives the window back its activation by itself.
+    QVERIFY(!m_window->isActiveWindow());
+    QVERIFY(!clicked->isHovered());
+
+    activate();
+    QTRY_VERIFY(clicked->isHovered());
+    QTRY_COMPARE(onScreen(clicked), hovered);
+    QCOMPARE(QCursor::pos(), clicked->mapToGlobal(QPoint(27, 27)));
 }
 
 void TestToolBar::releaseOutsideDoesNotClick()
