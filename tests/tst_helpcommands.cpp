@@ -89,7 +89,7 @@ void TestHelpCommands::cleanup()
 
 void TestHelpCommands::openPopup()
 {
-    QTest::mouseRelease(m_window->Label5, Qt::RightButton, {}, QPoint(5, 5));
+    QTest::mouseClick(m_window->Label5, Qt::RightButton, {}, QPoint(5, 5));
     QTRY_VERIFY(m_window->PopupMenu1->isVisible());
 }
 

@@ -1,5 +1,7 @@
 #include "platform/hints/hinttext.h"
 #include "platform/speedbar/speedbar.h"
+#include "platform/speedbar/speedbarbutton.h"
+#include "platform/speedbar/speeditem.h"
 #include "platform/widgets/bevelpanel.h"
 #include "platform/widgets/spinbutton.h"
 #include "platform/widgets/spinedit.h"
@@ -83,6 +85,8 @@ private slots:
     void nothingSpillsOverlapsOrIsCutOff();
     void startState();
     void tabOrder();
+    void arrowKeysGoRoundTheRadioButtons_data();
+    void arrowKeysGoRoundTheRadioButtons();
     void popupMenuItems();
     void rightReleaseOpensPopup_data();
     void rightReleaseOpensPopup();
@@ -260,6 +264,52 @@ void TestPrincipale::tabOrder()
     QTest::keyClick(m_window->RadioButton2, Qt::Key_Up);
     QCOMPARE(QApplication::focusWidget(), m_window->RadioButton1);
     QVERIFY(m_window->RadioButton1->isChecked());
+}
+
+void TestPrincipale::arrowKeysGoRoundTheRadioButtons_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<QString>("reached");
+
+    for (const auto &[keyName, key] :
+         {std::pair{"Down", Qt::Key_Down}, std::pair{"Right", Qt::Key_Right},
+          std::pair{"Up", Qt::Key_Up}, std::pair{"Left", Qt::Key_Left}}) {
+        QTest::addRow("%s on un homme", keyName) << key << "RadioButton1"
+                                                 << "RadioButton2";
+        QTest::addRow("%s on une femme", keyName) << key << "RadioButton2"
+                                                  << "RadioButton1";
+    }
+}
+
+// Each arrow key moves on to the next or the previous button, round the two of them; the
+// button reached is checked, a tab stop, and the shown result is cleared.
+void TestPrincipale::arrowKeysGoRoundTheRadioButtons()
+{
+    QFETCH(Qt::Key, key);
+    QFETCH(QString, focused);
+    QFETCH(QString, reached);
+    activate();
+    auto *from = m_window->findChild<QRadioButton *>(focused);
+    auto *to = m_window->findChild<QRadioButton *>(reached);
+    auto *field = m_window->findChild<SpinEdit *>("Edit1");
+    auto *result = m_window->findChild<QLabel *>("Label4");
+    from->click();
+    from->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), from);
+    m_window->findChild<SpeedItem *>("Calculer1")->button()->click();
+    QVERIFY(!result->text().isEmpty());
+
+    QTest::keyClick(from, key);
+    QCOMPARE(QApplication::focusWidget(), to);
+    QVERIFY(to->isChecked());
+    QVERIFY(!from->isChecked());
+    QVERIFY(result->text().isEmpty());
+
+    QTest::keyClick(to, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), field);
+    QTest::keyClick(field, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), to);
 }
 
 void TestPrincipale::popupMenuItems()

@@ -108,6 +108,8 @@ private slots:
     void cleanup() { tearDown(); }
 
     void readOnlyFieldDoesNotStep();
+    void pasteKeepsTheFirstLine_data();
+    void pasteKeepsTheFirstLine();
     void keysWithoutEffect_data();
     void keysWithoutEffect();
     void keyboardEntrySelectsAll_data();
@@ -408,6 +410,44 @@ void TestSpinEditLocales::clipboardUndoAndDeletionWork()
     QTest::keyClick(m_edit, Qt::Key_Delete);
     QCOMPARE(m_edit->text(), local("60,0"));
     QCOMPARE(changes.count(), 6);
+}
+
+void TestSpinEdit::pasteKeepsTheFirstLine_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QKeyCombination>("keys");
+    QTest::addColumn<QString>("text");
+
+    const QKeyCombination ctrlV(Qt::ControlModifier, Qt::Key_V);
+    QTest::newRow("line feed") << u"160\n"_s << ctrlV << u"160"_s;
+    QTest::newRow("carriage return and line feed") << u"175,5\r\n"_s << ctrlV << u"175,5"_s;
+    QTest::newRow("carriage return") << u"180\r"_s << ctrlV << u"180"_s;
+    QTest::newRow("paragraph separator") << u"190\u2029"_s << ctrlV << u"190"_s;
+    QTest::newRow("two lines") << u"1\n2"_s << ctrlV << u"1"_s;
+    QTest::newRow("a line break first") << u"\n160"_s << ctrlV << QString();
+    QTest::newRow("Shift+Insert") << u"200\n"_s
+                                  << QKeyCombination(Qt::ShiftModifier, Qt::Key_Insert) << u"200"_s;
+    QTest::newRow("one line, unfiltered") << u" x1.5"_s << ctrlV << u" x1.5"_s;
+}
+
+// A paste keeps what comes before the first line break: "160" copied with its line end
+// reads 160, not the 100 of an unreadable text. Undo brings the old text back at once.
+void TestSpinEdit::pasteKeepsTheFirstLine()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QKeyCombination, keys);
+    QFETCH(QString, text);
+    QGuiApplication::clipboard()->setText(pasted);
+    QSignalSpy changes(m_edit, &QLineEdit::textChanged);
+    QTest::keyClick(m_edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(m_edit, keys.key(), keys.keyboardModifiers());
+    QCOMPARE(m_edit->text(), text);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(m_edit->cursorPosition(), text.size());
+    QCOMPARE(QGuiApplication::clipboard()->text(), pasted);
+
+    QTest::keyClick(m_edit, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_edit->text(), u"160,00"_s);
 }
 
 void TestSpinEdit::keysWithoutEffect_data()

@@ -16,7 +16,10 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QScreen>
+#include <QSignalSpy>
+#include <QTimer>
 #include <clocale>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -101,10 +104,14 @@ private slots:
     void cursors();
     void hoverOnlyWhileActive();
     void pressedLook();
+    void hoveredAgainAfterAModalBoxClosedFromTheKeyboard_data();
+    void hoveredAgainAfterAModalBoxClosedFromTheKeyboard();
     void releaseOutsideDoesNotClick();
     void movingBackInBeforeReleaseClicks();
     void rightReleaseOpensThePopup_data();
     void rightReleaseOpensThePopup();
+    void rightButtonPressedAndReleasedOverTheWindowOnly_data();
+    void rightButtonPressedAndReleasedOverTheWindowOnly();
     void dragThreshold_data();
     void dragThreshold();
     void previewFrameIsInvertedAndLeavesNothingBehind();
@@ -114,6 +121,7 @@ private slots:
     void dropOnTheCurrentEdgeChangesNothing();
     void oneLongMoveStartsTheDragAndChoosesTheEdge();
     void noPopupDuringADrag();
+    void escapeCancelsADrag();
 
 private:
     SpeedbarButton *button(SpeedItem *item) const { return item->button(); }
@@ -328,6 +336,55 @@ void TestToolBar::pressedLook()
     QVERIFY(calculer->isHovered());
 }
 
+void TestToolBar::hoveredAgainAfterAModalBoxClosedFromTheKeyboard_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("keys");
+    QTest::newRow("quit question answered with n") << "Quitter1"
+                                                   << "n";
+    QTest::newRow("quit question answered with Escape") << "Quitter1"
+                                                        << "Escape";
+    QTest::newRow("about box closed with Return") << "Apropos1"
+                                                  << "Return";
+}
+
+// The box that a click opens closes from the keyboard, the pointer resting on the button
+// all along: the button is raised again once the window is active again, not before.
+void TestToolBar::hoveredAgainAfterAModalBoxClosedFromTheKeyboard()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, keys);
+    activate();
+    SpeedbarButton *clicked = m_window->findChild<SpeedItem *>(item)->button();
+    QVERIFY(moveTo(clicked, QPoint(27, 27)));
+    QTRY_VERIFY(clicked->isHovered());
+    const QImage hovered = onScreen(clicked);
+
+    bool closed = false;
+    std::function<void()> answer = [&] {
+        QWidget *box = QApplication::activeModalWidget();
+        if (!box || !box->isVisible()) {
+            QTimer::singleShot(10, answer);
+            return;
+        }
+        QVERIFY(XDoTool::pressKeys(quint32(box->winId()), keys));
+        closed = true;
+    };
+    QTimer::singleShot(0, answer);
+    QVERIFY(XDoTool::click());
+    QTRY_VERIFY(closed);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QVERIFY(m_window->isVisible());
+    // With no window manager, nothing gives the window back its activation by itself.
+    QVERIFY(!m_window->isActiveWindow());
+    QVERIFY(!clicked->isHovered());
+
+    activate();
+    QTRY_VERIFY(clicked->isHovered());
+    QTRY_COMPARE(onScreen(clicked), hovered);
+    QCOMPARE(QCursor::pos(), clicked->mapToGlobal(QPoint(27, 27)));
+}
+
 void TestToolBar::releaseOutsideDoesNotClick()
 {
     SpeedbarButton *calculer = button(m_window->Calculer1);
@@ -387,6 +444,53 @@ void TestToolBar::rightReleaseOpensThePopup()
     QVERIFY(!calculer->isDown());
     QVERIFY(!bar()->isDragging());
     QVERIFY(m_window->Label4->text().isEmpty());
+}
+
+void TestToolBar::rightButtonPressedAndReleasedOverTheWindowOnly_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<bool>("pressedInside");
+
+    const QList<std::pair<const char *, QPoint>> targets = {
+        {"Edit1", {10, 10}}, {"Calculer1", {27, 27}},  {"SpeedBar1", {250, 30}},
+        {"Panel2", {5, 5}},  {"Principale", {5, 170}},
+    };
+    for (const auto &[name, at] : targets) {
+        QTest::addRow("%s: pressed there, released over the desktop", name)
+            << QString::fromLatin1(name) << at << true;
+        QTest::addRow("%s: pressed over the desktop, released there", name)
+            << QString::fromLatin1(name) << at << false;
+    }
+}
+
+// The menu answers a right click on the window only: a press and a release both over it.
+void TestToolBar::rightButtonPressedAndReleasedOverTheWindowOnly()
+{
+    QFETCH(QString, target);
+    QFETCH(QPoint, at);
+    QFETCH(bool, pressedInside);
+    QWidget *widget = m_window->findChild<QWidget *>(target);
+    if (target == u"Principale")
+        widget = m_window.get();
+    else if (target == u"Calculer1")
+        widget = m_window->findChild<SpeedItem *>(target)->button();
+    QVERIFY(widget);
+    auto *menu = m_window->findChild<QMenu *>("PopupMenu1");
+    const QPoint inside = widget->mapToGlobal(at);
+    QSignalSpy shown(menu, &QMenu::aboutToShow);
+
+    QVERIFY(XDoTool::moveTo(pressedInside ? inside : Pointer::Outside));
+    QVERIFY(XDoTool::press(3));
+    QVERIFY(XDoTool::moveTo(pressedInside ? Pointer::Outside : inside));
+    QVERIFY(XDoTool::release(3));
+
+    // A whole click there afterwards opens the menu once, where it was made.
+    QVERIFY(XDoTool::moveTo(inside));
+    QVERIFY(XDoTool::click(3));
+    QTRY_VERIFY(menu->isVisible());
+    QCOMPARE(menu->pos(), inside);
+    QCOMPARE(shown.count(), 1);
 }
 
 void TestToolBar::dragThreshold_data()
@@ -563,6 +667,43 @@ void TestToolBar::noPopupDuringADrag()
     QVERIFY(bar()->isDragging());
     QVERIFY(XDoTool::release());
     QTRY_COMPARE(bar()->geometry(), QRect(0, 0, 60, 213));
+}
+
+// Escape takes the frame away and leaves the bar where it was, the rest of the press
+// included: moving on and releasing the button docks nothing.
+void TestToolBar::escapeCancelsADrag()
+{
+    activate();
+    auto *speedBar = m_window->findChild<SpeedBar *>("SpeedBar1");
+    const QRect left(0, 0, 60, 213);
+    // Above the height field, whose caret blinks.
+    const QRect watched(0, 0, 60, 100);
+    const QImage before = onScreen(m_window.get(), watched);
+    const QPoint start = backgroundPoint();
+    QVERIFY(moveTo(speedBar, start));
+    QVERIFY(XDoTool::press());
+    QVERIFY(moveTo(m_window.get(), QPoint(10, 116)));
+    QTRY_VERIFY(speedBar->isDragging());
+    auto *frame = m_window->findChild<DragFrame *>();
+    QTRY_COMPARE(frame->geometry(), left);
+    QTRY_VERIFY(onScreen(m_window.get(), watched) != before);
+
+    QVERIFY(XDoTool::pressKeys(quint32(m_window->winId()), QStringLiteral("Escape")));
+    QTRY_VERIFY(!speedBar->isDragging());
+    QVERIFY(!frame->isVisible());
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QTRY_COMPARE(onScreen(m_window.get(), watched), before);
+
+    QVERIFY(moveTo(m_window.get(), QPoint(213, 225)));
+    QVERIFY(XDoTool::release());
+    // The popup opens after the release has been handled.
+    QVERIFY(XDoTool::click(3));
+    QTRY_VERIFY(m_window->findChild<QMenu *>("PopupMenu1")->isVisible());
+    m_window->findChild<QMenu *>("PopupMenu1")->hide();
+    QCOMPARE(speedBar->edge(), Docking::Edge::Top);
+    QCOMPARE(speedBar->geometry(), QRect(0, 0, 427, 60));
+    QVERIFY(!frame->isVisible());
+    QTRY_COMPARE(onScreen(m_window.get(), watched), before);
 }
 
 MORPHO_APPLICATION_TEST_MAIN(TestToolBar)

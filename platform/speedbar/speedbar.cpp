@@ -5,6 +5,7 @@
 #include "platform/speedbar/speeditem.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -170,6 +171,12 @@ bool SpeedBar::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonRelease:
         return static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton;
     case QEvent::ContextMenu:
+        return true;
+    case QEvent::KeyPress:
+        // Escape drops nothing: the frame goes and the bar stays where it was.
+        if (static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape)
+            return false;
+        endDrag();
         return true;
     case QEvent::WindowBlocked:
     case QEvent::WindowDeactivate:

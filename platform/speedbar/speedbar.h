@@ -14,7 +14,8 @@ class SpeedbarSection;
 
 // A tool bar docked to an edge of its parent: sections of items, each item a flat
 // button with a picture above its caption, over a tiled wallpaper. Its background can
-// be dragged to another edge of the parent; a frame shows where it will dock.
+// be dragged to another edge of the parent; a frame shows where it will dock, and
+// Escape cancels the drag.
 class SpeedBar : public ButtonBar
 {
     Q_OBJECT

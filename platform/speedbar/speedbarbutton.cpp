@@ -138,6 +138,16 @@ void SpeedbarButton::changeEvent(QEvent *event)
     QAbstractButton::changeEvent(event);
 }
 
+// The window passes its activation on to every child.
+bool SpeedbarButton::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate && m_hoverOnActivation) {
+        m_hoverOnActivation = false;
+        setHovered(pointerInside());
+    }
+    return QAbstractButton::event(event);
+}
+
 void SpeedbarButton::setHovered(bool hovered)
 {
     if (hovered == m_hovered)
@@ -161,6 +171,7 @@ void SpeedbarButton::enterEvent(QEnterEvent *event)
 
 void SpeedbarButton::leaveEvent(QEvent *event)
 {
+    m_hoverOnActivation = false;
     if (!m_leftHeld)
         setHovered(false);
     QAbstractButton::leaveEvent(event);
@@ -169,6 +180,7 @@ void SpeedbarButton::leaveEvent(QEvent *event)
 void SpeedbarButton::hideEvent(QHideEvent *event)
 {
     m_leftHeld = false;
+    m_hoverOnActivation = false;
     setHovered(false);
     QAbstractButton::hideEvent(event);
 }
@@ -193,6 +205,10 @@ void SpeedbarButton::mouseReleaseEvent(QMouseEvent *event)
     // The click handler runs in here and may close or hide anything, this button too.
     const QPointer<SpeedbarButton> self(this);
     QAbstractButton::mouseReleaseEvent(event);
-    if (self)
-        setHovered(pointerInside() && applicationActive());
+    if (!self)
+        return;
+    // A modal box that the handler showed and that closed from the keyboard leaves the
+    // pointer resting here, and the window gets its activation back only afterwards.
+    setHovered(pointerInside() && applicationActive());
+    m_hoverOnActivation = pointerInside() && !applicationActive();
 }

@@ -31,6 +31,7 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
@@ -54,4 +55,5 @@ private:
     int m_spacing = 1;
     bool m_hovered = false;
     bool m_leftHeld = false;
+    bool m_hoverOnActivation = false; // after a click, for an application not active yet
 };

@@ -5,12 +5,14 @@
 #include "platform/widgets/spinbutton.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionFrame>
 
+#include <algorithm>
 #include <limits>
 
 static_assert(std::numeric_limits<long double>::digits == 64,
@@ -26,6 +28,17 @@ bool passedOnUnlessLeft(QMouseEvent *event)
         return false;
     event->ignore();
     return true;
+}
+
+// A one-line box takes a pasted text up to its first line break: "160" copied with its
+// line end would otherwise read as an unreadable text, 100.
+QString beforeFirstLineBreak(const QString &text)
+{
+    const auto lineBreak = std::find_if(text.begin(), text.end(), [](QChar c) {
+        return c == u'\n' || c == u'\r' || c == QChar::LineSeparator ||
+               c == QChar::ParagraphSeparator;
+    });
+    return text.first(lineBreak - text.begin());
 }
 
 } // namespace
@@ -112,6 +125,10 @@ QString SpinEdit::acceptedCharacters(const QString &text) const
 
 void SpinEdit::keyPressEvent(QKeyEvent *event)
 {
+    if (event->matches(QKeySequence::Paste) && pasteFirstLine()) {
+        event->accept();
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Up:
         stepUp();
@@ -148,6 +165,19 @@ void SpinEdit::keyPressEvent(QKeyEvent *event)
                        event->isAutoRepeat(), ushort(event->count()));
     QLineEdit::keyPressEvent(&filtered);
     event->setAccepted(filtered.isAccepted());
+}
+
+// Only a text with a line break needs this; any other paste stays the toolkit's own.
+bool SpinEdit::pasteFirstLine()
+{
+    if (isReadOnly())
+        return false;
+    const QString pasted = QGuiApplication::clipboard()->text();
+    const QString firstLine = beforeFirstLineBreak(pasted);
+    if (firstLine.size() == pasted.size())
+        return false;
+    insert(firstLine);
+    return true;
 }
 
 void SpinEdit::inputMethodEvent(QInputMethodEvent *event)

@@ -8,6 +8,7 @@ class SpinButton;
 // What it holds is its text: the value is parsed from the text each time it is read
 // and written back as text (two decimals) each time it is set. textChanged() is the
 // change event: it fires once for every change of the text, whatever its cause.
+// Typed characters are filtered; a paste is not, but stops at its first line break.
 class SpinEdit : public QLineEdit
 {
     Q_OBJECT
@@ -50,6 +51,7 @@ private:
     void onFocusChanged(QWidget *old, QWidget *now);
     bool isAcceptedCharacter(QChar c) const;
     QString acceptedCharacters(const QString &text) const;
+    bool pasteFirstLine();
     void step(long double increment);
     void layoutSpinButton();
 

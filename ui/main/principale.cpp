@@ -24,6 +24,7 @@
 #include "ui/about/aboutbox.h"
 #include "ui/quit/quitquestion.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenu>
@@ -34,6 +35,7 @@
 #include <QSessionManager>
 #include <QTimer>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -421,13 +423,25 @@ bool Principale::eventFilter(QObject *watched, QEvent *event)
     case QEvent::ContextMenu:
         // The popup opens when the right button is released, not on Qt's own trigger.
         return true;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::RightButton)
+            m_rightPressedHere = true;
+        return false;
     case QEvent::MouseButtonRelease: {
         auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::RightButton)
+            return false;
+        // The window keeps the pointer from the press to the release, also when the
+        // release comes over another window or the desktop: no menu there.
+        const bool pressedHere = std::exchange(m_rightPressedHere, false);
+        const QPoint at = mouse->globalPosition().toPoint();
         // While the left button is down its press is not over: a menu now would take
         // its release away.
-        if (mouse->button() != Qt::RightButton || mouse->buttons().testFlag(Qt::LeftButton))
+        if (!pressedHere || QApplication::topLevelAt(at) != this ||
+            mouse->buttons().testFlag(Qt::LeftButton))
             return false;
-        popupAt(mouse->globalPosition().toPoint());
+        popupAt(at);
         return true;
     }
     default:

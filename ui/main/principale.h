@@ -99,4 +99,5 @@ private:
 
     ClockFormat m_clockFormat = ClockFormat::fromSystemLocale();
     bool m_asking = false;
+    bool m_rightPressedHere = false;
 };
