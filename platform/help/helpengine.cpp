@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString Caption = QStringLiteral("Aide");
+constexpr QStringView Caption = u"Aide";
 
 // The names a browser can scroll to, found the way it finds them.
 QStringList anchorNames(const QString &html)
@@ -151,7 +151,7 @@ bool HelpEngine::showTopic(const QString &file, int context, bool contents, cons
 void HelpEngine::complain(const QString &text, const QString &details)
 {
     m_complaint =
-        std::make_unique<QMessageBox>(QMessageBox::Warning, Caption, text, QMessageBox::Ok);
+        std::make_unique<QMessageBox>(QMessageBox::Warning, Caption.toString(), text, QMessageBox::Ok);
     m_complaint->setObjectName(QStringLiteral("HelpComplaint"));
     m_complaint->setInformativeText(details);
     present(m_complaint.get());
