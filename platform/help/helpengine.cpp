@@ -150,8 +150,8 @@ bool HelpEngine::showTopic(const QString &file, int context, bool contents, cons
 // One complaint on screen at a time: a new one takes the place of one still shown.
 void HelpEngine::complain(const QString &text, const QString &details)
 {
-    m_complaint =
-        std::make_unique<QMessageBox>(QMessageBox::Warning, Caption.toString(), text, QMessageBox::Ok);
+    m_complaint = std::make_unique<QMessageBox>(QMessageBox::Warning, Caption.toString(), text,
+                                                QMessageBox::Ok);
     m_complaint->setObjectName(QStringLiteral("HelpComplaint"));
     m_complaint->setInformativeText(details);
     present(m_complaint.get());
