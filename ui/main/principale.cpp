@@ -90,7 +90,8 @@ Principale::Principale(QWidget *parent)
       Label2(makeLabel(Panel2, QStringLiteral("Vous êtes :"), {24, 10, 53, LabelHeight})),
       RadioButton1(new BoxRadioButton(QStringLiteral("un homme"), Panel2)),
       RadioButton2(new BoxRadioButton(QStringLiteral("une femme"), Panel2)),
-      StatusBar(new PanelStatusBar(this)), Timer1(new AlignedTimer(this)), PopupMenu1(new QMenu(this))
+      StatusBar(new PanelStatusBar(this)), Timer1(new AlignedTimer(this)),
+      PopupMenu1(new QMenu(this))
 {
     setObjectName(QStringLiteral("Principale"));
     setWindowTitle(QStringLiteral("Morphocalcule"));
