@@ -15,8 +15,11 @@ FloorWindow::FloorWindow(QWidget *parent) : QWidget(parent), m_clock(new QLabel(
     label->setGeometry(20, 80, 120, 16);
     auto *edit = new QLineEdit(QStringLiteral("160"), this);
     edit->setGeometry(36, 110, 73, 21);
-    // Its cursor blinks once the window is active.
+    // Its cursor blinks once the window is active, over its whole text selected, as a
+    // line edit entered from the keyboard has it (and the height field when its window
+    // first shows).
     edit->setFocus();
+    edit->selectAll();
     auto *man = new QRadioButton(QStringLiteral("un homme"), this);
     man->setGeometry(254, 102, 113, 17);
     man->setChecked(true);
