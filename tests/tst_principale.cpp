@@ -2,6 +2,7 @@
 #include "platform/speedbar/speedbar.h"
 #include "platform/speedbar/speedbarbutton.h"
 #include "platform/speedbar/speeditem.h"
+#include "platform/timing/alignedtimer.h"
 #include "platform/widgets/bevelpanel.h"
 #include "platform/widgets/spinbutton.h"
 #include "platform/widgets/spinedit.h"
@@ -716,9 +717,11 @@ void TestPrincipale::clockTicksNoEarlierThanEachSecond()
     QList<qint64> ticks;
     QElapsedTimer clock;
     QObject scope;
-    connect(m_window->Timer1, &QTimer::timeout, &scope, [&] { ticks.append(clock.elapsed()); });
+    auto *timer = m_window->findChild<AlignedTimer *>(QStringLiteral("Timer1"));
+    QVERIFY(timer);
+    connect(timer, &AlignedTimer::timeout, &scope, [&] { ticks.append(clock.elapsed()); });
     clock.start();
-    m_window->Timer1->start();
+    timer->start();
     QTRY_VERIFY_WITH_TIMEOUT(ticks.size() >= 3, 20000);
     for (int tick = 0; tick < ticks.size(); ++tick)
         QVERIFY2(ticks[tick] >= 1000 * (tick + 1), qPrintable(QString::number(ticks[tick])));

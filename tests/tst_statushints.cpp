@@ -1,6 +1,7 @@
 #include "platform/hints/hintbubble.h"
 #include "platform/hints/tooltiptracker.h"
 #include "platform/speedbar/speeditem.h"
+#include "platform/timing/alignedtimer.h"
 #include "platform/widgets/bevelpanel.h"
 #include "platform/widgets/secretpanel.h"
 #include "platform/widgets/spinbutton.h"
@@ -24,7 +25,6 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QTimer>
 #include <clocale>
 #include <memory>
 
@@ -138,7 +138,7 @@ constexpr TooltipTracker::Delays QuickTooltips{30, 10, TooltipTracker::ShowTime}
 // Ticks many times a second: the clock then shows each new second at once.
 void tickQuickly(Principale &window)
 {
-    window.Timer1->setInterval(20);
+    window.findChild<AlignedTimer *>(QStringLiteral("Timer1"))->setInterval(20);
 }
 
 QRegularExpression wholePattern(const char *pattern)
@@ -271,12 +271,14 @@ void TestStatusHints::clockTicksNoSoonerThanASecond()
     QElapsedTimer clock;
     qint64 tickedAt = -1;
     QObject scope;
-    connect(m_window->Timer1, &QTimer::timeout, &scope, [&] {
+    auto *timer = m_window->findChild<AlignedTimer *>(QStringLiteral("Timer1"));
+    QVERIFY(timer);
+    connect(timer, &AlignedTimer::timeout, &scope, [&] {
         if (tickedAt < 0)
             tickedAt = clock.elapsed();
     });
     clock.start();
-    m_window->Timer1->start();
+    timer->start();
     QTRY_VERIFY_WITH_TIMEOUT(tickedAt >= 0, 5000);
     QVERIFY2(tickedAt >= 1000, qPrintable(QString::number(tickedAt)));
 }

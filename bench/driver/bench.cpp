@@ -27,10 +27,15 @@ constexpr const char *AboutBoxClass = "TAboutBox";
 constexpr const char *ApplicationClass = "TApplication";
 
 // The roll steps every 50 ms: this many separate updates of its text prove it runs.
-constexpr int RollUpdates = 5;
-constexpr auto RollUpdateGap = 20ms;
-constexpr auto RollEvidenceSpan = 150ms;
-constexpr auto RollEvidenceWait = 3s;
+constexpr DrawingEvidence RollDrawing{5, 20ms, 150ms, 3s};
+
+// Both programs have their line edit here, the first control to take the focus when the
+// window becomes active; its text cursor then blinks every 500 ms.
+const Rect EditField{36, 110, 73, 21};
+constexpr DrawingEvidence BlinkDrawing{3, 300ms, 900ms, 5s};
+// Qt's coarse timers, the cursor's blink among them, settle on whole and half seconds of
+// the monotonic clock within 5 s of being started; the measure takes the settled state.
+constexpr auto BlinkSettling = 5s;
 
 // Under callgrind: the event loop sleeps when its main thread waits in poll() and the
 // process has used next to no CPU for several samples in a row.
@@ -229,31 +234,32 @@ void Bench::measure(const ProgramUnderTest &subject, bool counted, const std::st
     record(counted, subject.subject, Measure::Rss, mebibytes(memory.rssKiB));
     record(counted, subject.subject, Measure::PrivateDirty, mebibytes(memory.privateDirtyKiB));
 
-    const auto cpuBefore = ProcStats::cpuTime(pid);
-    const ProcStats::Wakeups wakeupsBefore = ProcStats::voluntarySwitches(pid);
-    const auto serverBefore = ProcStats::cpuTime(m_server.pid());
-    if (m_server.pause(Clock::now() + m_options.idle, exitFd) == XServer::Wait::FdReady)
-        programEnded(subject, *run);
-    const double idleCpu = milliseconds(ProcStats::cpuTime(pid) - cpuBefore);
-    const ProcStats::Wakeups wakeupsAfter = ProcStats::voluntarySwitches(pid);
-    const long long wakeups = ProcStats::total(wakeupsAfter) - ProcStats::total(wakeupsBefore);
-    const double serverCpu = milliseconds(ProcStats::cpuTime(m_server.pid()) - serverBefore);
-    record(counted, subject.subject, Measure::IdleCpu, idleCpu);
-    record(counted, subject.subject, Measure::IdleWakeups, double(wakeups));
-    record(counted, subject.subject, Measure::IdleServerCpu, serverCpu);
+    const IdleCost idle = measureIdle(subject, *run);
+    record(counted, subject.subject, Measure::IdleCpu, idle.cpuMilliseconds);
+    record(counted, subject.subject, Measure::IdleWakeups, double(idle.wakeups));
+    record(counted, subject.subject, Measure::IdleServerCpu, idle.serverMilliseconds);
+
+    activate(*run);
+    const IdleCost active = measureIdle(subject, *run);
+    record(counted, subject.subject, Measure::ActiveIdleCpu, active.cpuMilliseconds);
+    record(counted, subject.subject, Measure::ActiveIdleWakeups, double(active.wakeups));
+    record(counted, subject.subject, Measure::ActiveIdleServerCpu, active.serverMilliseconds);
 
     char line[1024];
     std::snprintf(line, sizeof line,
                   "%s, %s: map %.1f ms, first frame %.1f ms, VmRSS %.2f MiB, Private_Dirty %.2f "
-                  "MiB; idle: CPU %.2f ms, %lld wakeups (%s), X server %.2f ms",
+                  "MiB; idle: CPU %.2f ms, %lld wakeups (%s), X server %.2f ms; window active: "
+                  "CPU %.2f ms, %lld wakeups (%s), X server %.2f ms",
                   round.c_str(), subject.name.c_str(), mapMs, paintMs, mebibytes(memory.rssKiB),
-                  mebibytes(memory.privateDirtyKiB), idleCpu, wakeups,
-                  ProcStats::wakeupsByThread(wakeupsBefore, wakeupsAfter).c_str(), serverCpu);
+                  mebibytes(memory.privateDirtyKiB), idle.cpuMilliseconds, idle.wakeups,
+                  idle.wakeupsByThread.c_str(), idle.serverMilliseconds, active.cpuMilliseconds,
+                  active.wakeups, active.wakeupsByThread.c_str(), active.serverMilliseconds);
     std::string progress = line;
     if (subject.hasCreditsRoll) {
         if (const std::optional<RollCost> roll = measureCreditsRoll(*run)) {
-            const double idlePercent =
-                idleCpu / double(std::chrono::milliseconds(m_options.idle).count()) * 100.0;
+            const double idlePercent = idle.cpuMilliseconds /
+                                       double(std::chrono::milliseconds(m_options.idle).count()) *
+                                       100.0;
             const double aboveIdle = roll->programPercent - idlePercent;
             record(counted, subject.subject, Measure::RollCpu, roll->programPercent);
             record(counted, subject.subject, Measure::RollCpuAboveIdle, aboveIdle);
@@ -266,6 +272,37 @@ void Bench::measure(const ProgramUnderTest &subject, bool counted, const std::st
     }
     std::cerr << progress << std::endl;
     finish(subject, *run);
+}
+
+// The program's CPU time and wakeups, and the X server's CPU time, over the idle window.
+Bench::IdleCost Bench::measureIdle(const ProgramUnderTest &subject, const Launch &run)
+{
+    const pid_t pid = run.process->pid();
+    const auto cpuBefore = ProcStats::cpuTime(pid);
+    const ProcStats::Wakeups wakeupsBefore = ProcStats::voluntarySwitches(pid);
+    const auto serverBefore = ProcStats::cpuTime(m_server.pid());
+    if (m_server.pause(Clock::now() + m_options.idle, run.process->exitFd()) ==
+        XServer::Wait::FdReady)
+        programEnded(subject, run);
+    const ProcStats::Wakeups wakeupsAfter = ProcStats::voluntarySwitches(pid);
+    return {milliseconds(ProcStats::cpuTime(pid) - cpuBefore),
+            ProcStats::total(wakeupsAfter) - ProcStats::total(wakeupsBefore),
+            ProcStats::wakeupsByThread(wakeupsBefore, wakeupsAfter),
+            milliseconds(ProcStats::cpuTime(m_server.pid()) - serverBefore)};
+}
+
+// The window becomes active as under a window manager, the pointer staying outside; the
+// line edit takes the focus and its cursor blinks.
+void Bench::activate(Launch &run)
+{
+    m_server.focus(run.window);
+    const Rect field{run.rect.x + EditField.x, run.rect.y + EditField.y, EditField.width,
+                     EditField.height};
+    const int exitFd = run.process->exitFd();
+    if (!keepsDrawing(field, BlinkDrawing, exitFd))
+        throw std::runtime_error("no text cursor blinks in the line edit of the active window");
+    if (m_server.pause(Clock::now() + BlinkSettling, exitFd) == XServer::Wait::FdReady)
+        throw std::runtime_error("the program ended once its window was active");
 }
 
 std::optional<Bench::RollCost> Bench::measureCreditsRoll(Launch &run)
@@ -286,7 +323,7 @@ std::optional<Bench::RollCost> Bench::measureCreditsRoll(Launch &run)
                     CreditsText.height};
     const pid_t pid = run.process->pid();
     const int exitFd = run.process->exitFd();
-    if (!creditsRolling(text, exitFd))
+    if (!keepsDrawing(text, RollDrawing, exitFd))
         throw std::runtime_error(
             "the credits do not roll after a click on the about box's picture");
 
@@ -298,7 +335,7 @@ std::optional<Bench::RollCost> Bench::measureCreditsRoll(Launch &run)
     const auto elapsed = Clock::now() - start;
     const RollCost cost{percentOfCore(ProcStats::cpuTime(pid) - cpuBefore, elapsed),
                         percentOfCore(ProcStats::cpuTime(m_server.pid()) - serverBefore, elapsed)};
-    if (!creditsRolling(text, exitFd))
+    if (!keepsDrawing(text, RollDrawing, exitFd))
         throw std::runtime_error("the credits stopped rolling during the measure");
     return cost;
 }
@@ -344,20 +381,20 @@ bool Bench::openAboutBox(Launch &run, Rect &aboutBox)
     return result == XServer::Wait::Handled;
 }
 
-bool Bench::creditsRolling(const Rect &textArea, int watchFd)
+bool Bench::keepsDrawing(const Rect &area, const DrawingEvidence &evidence, int watchFd)
 {
     const uint32_t damage = m_server.createDamage();
     std::vector<Clock::time_point> updates;
     const XServer::Wait result = m_server.waitEvents(
-        Clock::now() + RollEvidenceWait,
+        Clock::now() + evidence.wait,
         [&](const xcb_generic_event_t &event, Clock::time_point received) {
-            const std::optional<Rect> area = m_server.damageArea(event, damage);
-            if (!area || !area->intersects(textArea))
+            const std::optional<Rect> damaged = m_server.damageArea(event, damage);
+            if (!damaged || !damaged->intersects(area))
                 return false;
-            if (updates.empty() || received - updates.back() >= RollUpdateGap)
+            if (updates.empty() || received - updates.back() >= evidence.gap)
                 updates.push_back(received);
-            return int(updates.size()) >= RollUpdates &&
-                   updates.back() - updates.front() >= RollEvidenceSpan;
+            return int(updates.size()) >= evidence.updates &&
+                   updates.back() - updates.front() >= evidence.span;
         },
         watchFd);
     m_server.destroyDamage(damage);

@@ -34,6 +34,16 @@ struct BenchOptions
     std::string callgrindControl = "callgrind_control";
 };
 
+// Proof that something keeps drawing into an area: this many updates, each at least the
+// gap after the one counted before it, spanning at least the span, seen within the wait.
+struct DrawingEvidence
+{
+    int updates;
+    Clock::duration gap;
+    Clock::duration span;
+    Clock::duration wait;
+};
+
 // The protocol: rounds of the program then the floor, each started from a fresh copy,
 // measured from its exec to its first frame, then at rest and, for the program, with
 // its credits rolling; then the same start under callgrind.
@@ -54,6 +64,15 @@ private:
     void measure(const ProgramUnderTest &subject, bool counted, const std::string &round);
     void measureInstructions(const ProgramUnderTest &subject, bool counted, bool profile,
                              const std::string &round);
+    struct IdleCost
+    {
+        double cpuMilliseconds;
+        long long wakeups;
+        std::string wakeupsByThread;
+        double serverMilliseconds;
+    };
+    IdleCost measureIdle(const ProgramUnderTest &subject, const Launch &run);
+    void activate(Launch &run);
     struct RollCost
     {
         double programPercent;
@@ -61,7 +80,7 @@ private:
     };
     std::optional<RollCost> measureCreditsRoll(Launch &run);
     bool openAboutBox(Launch &run, Rect &aboutBox);
-    bool creditsRolling(const Rect &textArea, int watchFd);
+    bool keepsDrawing(const Rect &area, const DrawingEvidence &evidence, int watchFd);
     // The instructions counted since the program started or since the last dump.
     unsigned long long dumpInstructions(const ProgramUnderTest &subject, const Launch &run,
                                         int dumpNumber);

@@ -10,6 +10,9 @@ enum class Measure {
     IdleCpu,
     IdleWakeups,
     IdleServerCpu,
+    ActiveIdleCpu,
+    ActiveIdleWakeups,
+    ActiveIdleServerCpu,
     RollCpu,
     RollCpuAboveIdle,
     RollServerCpu,
@@ -34,7 +37,7 @@ struct MeasureInfo
     bool perIdleWindow = false;
 };
 
-constexpr std::array<MeasureInfo, 12> Measures{{
+constexpr std::array<MeasureInfo, 15> Measures{{
     {Measure::Map, "start-up: first map", "ms", 1, MeasureInfo::Goal::None, 0},
     {Measure::FirstPaint, "start-up: first painted frame", "ms", 1, MeasureInfo::Goal::RatioAtMost,
      1.2},
@@ -46,6 +49,13 @@ constexpr std::array<MeasureInfo, 12> Measures{{
      true},
     {Measure::IdleServerCpu, "idle: X server CPU", "ms", 2, MeasureInfo::Goal::None, 0, false,
      true},
+    // The same with the window active and its line edit focused: the text cursor blinks.
+    {Measure::ActiveIdleCpu, "idle, window active: CPU", "ms", 2, MeasureInfo::Goal::RatioAtMost,
+     1.0, false, true},
+    {Measure::ActiveIdleWakeups, "idle, window active: wakeups", "", 0,
+     MeasureInfo::Goal::RatioAtMost, 1.0, false, true},
+    {Measure::ActiveIdleServerCpu, "idle, window active: X server CPU", "ms", 2,
+     MeasureInfo::Goal::None, 0, false, true},
     {Measure::RollCpu, "credits roll: CPU", "% of a core", 3, MeasureInfo::Goal::ValueBelow, 1.0,
      true},
     // The roll's own cost: the same launch's idle CPU taken away. Each wakeup's cost depends

@@ -62,6 +62,8 @@ public:
     // Whether a top-level window of one of these classes still exists.
     bool hasTopLevelOfClass(std::initializer_list<std::string_view> classes);
 
+    // Gives a top-level window the input focus, as a window manager would on activation.
+    void focus(xcb_window_t window);
     void movePointer(int x, int y);
     void click(int x, int y, uint8_t button);
     void typeKey(uint32_t keysym);

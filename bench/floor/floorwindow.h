@@ -5,7 +5,8 @@
 class QLabel;
 
 // The toolkit's floor: a window of Morphocalcule's size with the same kinds of
-// controls and a label that a one-second timer rewrites, and nothing else.
+// controls, its line edit focused, and a label that a one-second timer rewrites, and
+// nothing else.
 class FloorWindow : public QWidget
 {
     Q_OBJECT

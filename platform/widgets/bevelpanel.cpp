@@ -1,5 +1,6 @@
 #include "platform/widgets/bevelpanel.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <qdrawutil.h>
 
@@ -9,8 +10,12 @@ BevelPanel::BevelPanel(Bevel bevel, QWidget *parent) : QWidget(parent), m_bevel(
     setBackgroundRole(QPalette::Button);
 }
 
-void BevelPanel::paintEvent(QPaintEvent *)
+void BevelPanel::paintEvent(QPaintEvent *event)
 {
+    // A repaint inside the bevel, such as a caret blinking in a child, has nothing to draw.
+    const int width = bevelWidth();
+    if (rect().adjusted(width, width, -width, -width).contains(event->region().boundingRect()))
+        return;
     QPainter painter(this);
     paintBevel(painter);
 }

@@ -56,6 +56,11 @@ SpinEdit::SpinEdit(QWidget *parent)
     // field takes click focus itself, and only on its text area (mousePressEvent).
     setFocusPolicy(Qt::TabFocus);
     setText(QStringLiteral("0"));
+    // Like a native control the field paints its whole box, the button face around its
+    // frame included: a blink of its caret then repaints the field alone, not the panel
+    // beneath it as well.
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
 
     connect(m_spinButton, &SpinButton::stepUpRequested, this, &SpinEdit::stepUp);
     connect(m_spinButton, &SpinButton::stepDownRequested, this, &SpinEdit::stepDown);

@@ -1,8 +1,44 @@
 #include "platform/widgets/statusbar.h"
 
+#include <QPaintEvent>
+#include <QPainter>
+#include <QStyleOptionFrame>
+
 namespace {
+
 constexpr int TopMargin = 2;
 constexpr int PanelGap = 2;
+constexpr int BevelWidth = 1;
+
+// A label in a lowered bevel that draws the bevel only when a repaint reaches it: a new
+// text repaints the inside alone, so a ticking clock does not draw its bevel every second
+// (a frame of QFrame's own is drawn at every repaint). The margins keep the text where
+// such a frame would have it.
+class PanelLabel : public QLabel
+{
+public:
+    explicit PanelLabel(QWidget *parent) : QLabel(parent)
+    {
+        setContentsMargins(BevelWidth, BevelWidth, BevelWidth, BevelWidth);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QLabel::paintEvent(event);
+        if (contentsRect().contains(event->region().boundingRect()))
+            return;
+        QPainter painter(this);
+        QStyleOptionFrame bevel;
+        bevel.initFrom(this);
+        bevel.frameShape = QFrame::Panel;
+        bevel.state |= QStyle::State_Sunken;
+        bevel.lineWidth = BevelWidth;
+        bevel.midLineWidth = 0;
+        style()->drawControl(QStyle::CE_ShapedFrame, &bevel, &painter, this);
+    }
+};
+
 } // namespace
 
 PanelStatusBar::PanelStatusBar(QWidget *parent) : QWidget(parent)
@@ -13,9 +49,7 @@ PanelStatusBar::PanelStatusBar(QWidget *parent) : QWidget(parent)
 
 QLabel *PanelStatusBar::addPanel(int width, Qt::Alignment alignment)
 {
-    auto *label = new QLabel(this);
-    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    label->setLineWidth(1);
+    auto *label = new PanelLabel(this);
     label->setAlignment(alignment | Qt::AlignVCenter);
     label->setIndent(2);
     label->setTextFormat(Qt::PlainText);

@@ -13,6 +13,7 @@
 #include "platform/speedbar/speedbar.h"
 #include "platform/speedbar/speedbarsection.h"
 #include "platform/speedbar/speeditem.h"
+#include "platform/timing/alignedtimer.h"
 #include "platform/widgets/bevelpanel.h"
 #include "platform/widgets/boxradiobutton.h"
 #include "platform/widgets/designfont.h"
@@ -33,7 +34,6 @@
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QSessionManager>
-#include <QTimer>
 #include <memory>
 #include <utility>
 
@@ -92,7 +92,8 @@ Principale::Principale(QWidget *parent)
       Label2(makeLabel(Panel2, QStringLiteral("Vous êtes :"), {24, 10, 53, LabelHeight})),
       RadioButton1(new BoxRadioButton(QStringLiteral("un homme"), Panel2)),
       RadioButton2(new BoxRadioButton(QStringLiteral("une femme"), Panel2)),
-      StatusBar(new PanelStatusBar(this)), Timer1(new QTimer(this)), PopupMenu1(new QMenu(this))
+      StatusBar(new PanelStatusBar(this)), Timer1(new AlignedTimer(this)),
+      PopupMenu1(new QMenu(this))
 {
     setObjectName(QStringLiteral("Principale"));
     setWindowTitle(QStringLiteral("Morphocalcule"));
@@ -210,10 +211,9 @@ void Principale::createStatusBar()
 void Principale::createClock()
 {
     Timer1->setObjectName(QStringLiteral("Timer1"));
+    // Never early, and on the moments the toolkit wakes anyway (a blinking text cursor).
     Timer1->setInterval(1000);
-    // A coarse timer may tick up to 5 % early.
-    Timer1->setTimerType(Qt::PreciseTimer);
-    connect(Timer1, &QTimer::timeout, this,
+    connect(Timer1, &AlignedTimer::timeout, this,
             [this] { Application::guard([this] { Timer1Timer(); }); });
     Timer1->start();
     if (!Timer1->isActive())

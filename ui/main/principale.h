@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class AlignedTimer;
 class BevelPanel;
 class InstanceGuard;
 class PanelStatusBar;
@@ -12,7 +13,6 @@ class QLabel;
 class QMenu;
 class QRadioButton;
 class QSessionManager;
-class QTimer;
 class SpeedBar;
 class SpeedItem;
 class SpeedbarSection;
@@ -61,7 +61,7 @@ public:
     SpeedItem *Apropos1 = nullptr;
     SpeedItem *Aide = nullptr;
     SpeedItem *Quitter1 = nullptr;
-    QTimer *const Timer1;
+    AlignedTimer *const Timer1;
     QMenu *const PopupMenu1;
     QAction *Calculer2 = nullptr;
     QAction *Apropos2 = nullptr;
