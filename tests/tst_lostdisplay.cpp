@@ -137,8 +137,8 @@ bool TestLostDisplay::open(const QString &window)
     if (window == u"about box") {
         // The tool bar's "A propos", at (57, 3) and 54 pixels square.
         const QString id = QString::number(main);
-        return XDoTool::run({"windowfocus", "--sync", id, "mousemove", "--window", id, "84",
-                             "30", "click", "1"}) &&
+        return XDoTool::run({"windowfocus", "--sync", id, "mousemove", "--window", id, "84", "30",
+                             "click", "1"}) &&
                drawn("TAboutBox", QStringLiteral("A propos"));
     }
     m_display->sendDeleteRequest(main);
@@ -162,16 +162,17 @@ Shown TestLostDisplay::killServer()
 bool TestLostDisplay::endedInOrder(Shown shown, QString &report)
 {
     const QString display = m_display->name();
-    const QString refused = "Morphocalcule ne peut pas démarrer : l'affichage X « " + display +
-                            " » ne répond pas.\n";
-    const QString ended = "Morphocalcule s'arrête : l'affichage X « " + display +
-                          " » a été fermé.\n";
+    const QString refused =
+        "Morphocalcule ne peut pas démarrer : l'affichage X « " + display + " » ne répond pas.\n";
+    const QString ended =
+        "Morphocalcule s'arrête : l'affichage X « " + display + " » a été fermé.\n";
     if (!m_program->waitForFinished(StartedProgram::Patience)) {
         report = QStringLiteral("still running");
         return false;
     }
     const QString error = QString::fromLocal8Bit(m_program->readAllStandardError());
-    const QByteArray settings = FileBytes::read(m_dir->filePath(QStringLiteral("morphocalcule.INI")));
+    const QByteArray settings =
+        FileBytes::read(m_dir->filePath(QStringLiteral("morphocalcule.INI")));
     report = QStringLiteral("exit status %1, code %2, standard error \"%3\", settings \"%4\"")
                  .arg(int(m_program->exitStatus()))
                  .arg(m_program->exitCode())
@@ -193,7 +194,7 @@ bool TestLostDisplay::endedInOrder(Shown shown, QString &report)
 
 void TestLostDisplay::lostWhileStartingRefusesTheStart_data()
 {
-    QTest::addColumn<int>("connections"); // the program's connections to wait for
+    QTest::addColumn<int>("connections");   // the program's connections to wait for
     QTest::addColumn<QByteArray>("window"); // a window to wait for
     QTest::addColumn<double>("share");      // else: this share of a whole start
     QTest::newRow("killed before the start") << -1 << QByteArray() << 0.0;
@@ -202,8 +203,7 @@ void TestLostDisplay::lostWhileStartingRefusesTheStart_data()
     QTest::newRow("the application window made") << 0 << QByteArray("TApplication") << 0.0;
     QTest::newRow("the main window made, not shown") << 0 << QByteArray("TPrincipale") << 0.0;
     for (const double share : {0.05, 0.15, 0.3, 0.45, 0.6, 0.75, 0.9}) {
-        QTest::addRow("after %d%% of a start", int(share * 100))
-            << 0 << QByteArray() << share;
+        QTest::addRow("after %d%% of a start", int(share * 100)) << 0 << QByteArray() << share;
     }
 }
 

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include <X11/Xlib.h> // last: its macros would clash with Qt's names
-#undef Expose          // an X event type there, Qt's here
+#undef Expose         // an X event type there, Qt's here
 
 namespace {
 
@@ -36,6 +36,7 @@ QByteArray notAnsweringLine;
 QByteArray closedLine;
 
 QtMessageHandler previousMessageHandler = nullptr;
+struct sigaction previousPipeAction;
 XIOErrorHandler previousIoErrorHandler = nullptr;
 
 constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGABRT};
@@ -125,8 +126,8 @@ void onMessage(QtMsgType type, const QMessageLogContext &context, const QString 
 {
     const bool fatal = type == QtFatalMsg;
     // Until the application object has its connection, only the check's can tell.
-    const bool unsure = phase == Phase::Starting && !toolkitConnection &&
-                        type != QtDebugMsg && type != QtInfoMsg;
+    const bool unsure =
+        phase == Phase::Starting && !toolkitConnection && type != QtDebugMsg && type != QtInfoMsg;
     if (displayLost(unsure ? SettleMs : 0))
         endForLostDisplay();
     {
@@ -227,8 +228,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Expose && m_window &&
-            watched == m_window->windowHandle() && m_window->windowHandle()->isExposed()) {
+        if (event->type() == QEvent::Expose && m_window && watched == m_window->windowHandle() &&
+            m_window->windowHandle()->isExposed()) {
             startIsOver();
             QCoreApplication::instance()->removeEventFilter(this);
             deleteLater();
@@ -254,10 +255,17 @@ DisplayWatch::DisplayWatch(xcb_connection_t *check)
     previousIoErrorHandler = XSetIOErrorHandler(&onXlibIoError);
     previousMessageHandler = qInstallMessageHandler(&onMessage);
     setCrashGuard(true);
+    // A write to a server that went away would end the program with SIGPIPE; ignored,
+    // the write fails and the connection reports its error as for a read.
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGPIPE, &ignore, &previousPipeAction);
 }
 
 DisplayWatch::~DisplayWatch()
 {
+    ::sigaction(SIGPIPE, &previousPipeAction, nullptr);
     setCrashGuard(false);
     {
         const QMutexLocker lock(&heldMutex);

@@ -36,14 +36,14 @@ QString ExpendableDisplay::start()
 {
     // The server says which display it took on standard output, and who connects (its
     // audit) on standard error.
-    m_server.start(QStringLiteral("Xvfb"),
-                   {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                    "-noreset", "-audit", "4"});
+    m_server.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1280x1024x24",
+                                            "-nolisten", "tcp", "-noreset", "-audit", "4"});
     if (!m_server.waitForStarted())
         return QStringLiteral("Xvfb did not start");
     while (!m_server.canReadLine()) {
         if (!m_server.waitForReadyRead(20000))
-            return QStringLiteral("Xvfb did not say its display: ") + m_server.readAllStandardError();
+            return QStringLiteral("Xvfb did not say its display: ") +
+                   m_server.readAllStandardError();
     }
     m_name = u':' + QString::fromLatin1(m_server.readLine().trimmed());
     m_server.setReadChannel(QProcess::StandardError);
