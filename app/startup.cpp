@@ -5,6 +5,7 @@
 #include "application/sessionend.h"
 #include "platform/help/helpengine.h"
 #include "platform/pixelart/pixelarticonengine.h"
+#include "platform/x11/displaywatch.h"
 
 #include <QPointer>
 #include <exception>
@@ -31,6 +32,7 @@ int Startup::run(char *programName, const MainWindowFactory &createMainWindow)
         Q_INIT_RESOURCE(about);
         application->setWindowIcon(PixelArtIconEngine::icon(QStringLiteral(":/MAINICON")));
         const std::unique_ptr<QWidget> mainWindow = createMainWindow();
+        DisplayWatch::startIsOverWhenShown(mainWindow.get());
         return application->run();
     } catch (const InstanceGuard::AnotherInstanceRuns &) {
         return 0;

@@ -1,6 +1,7 @@
 #include "support/filebytes.h"
 #include "support/programcopy.h"
 #include "support/startedprogram.h"
+#include "support/windowmanager.h"
 #include "support/x11probe.h"
 #include "support/xdotool.h"
 
@@ -58,6 +59,8 @@ private slots:
     void signalsEndAtOnceWithoutSaving();
     void unwritableSettingsAreReportedBeforeTheWindow();
     void altF4AnswersAndClosesUnderAWindowManager();
+    void windowsOutliveAWindowManagerRestart_data();
+    void windowsOutliveAWindowManagerRestart();
     void iconKeepsItsPixelsOnADenserScreen();
     void withoutADisplayTheStartIsRefused_data();
     void withoutADisplayTheStartIsRefused();
@@ -225,6 +228,61 @@ void TestEndToEnd::altF4AnswersAndClosesUnderAWindowManager()
     QVERIFY(XDoTool::pressKeys(main.id, QStringLiteral("alt+F4")));
     // Alt+F4 in the question closes it, which counts as consent.
     QVERIFY(XDoTool::pressKeys(waitForQuestion(), QStringLiteral("alt+F4")));
+    QVERIFY(m_program.endsWithCodeZero());
+    QVERIFY(
+        settingsFile().startsWith(VersionOnly + "\n[Informations]\nstatus=1\n\n[Position]\nx="));
+}
+
+void TestEndToEnd::windowsOutliveAWindowManagerRestart_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("nothing open") << QString();
+    QTest::newRow("the about box open") << QStringLiteral("A propos");
+    QTest::newRow("the quit question open") << QStringLiteral("Confirmation");
+}
+
+// The window manager killed while the program runs, then started again: the windows stay
+// shown and answer, and the settings are saved at the end as ever.
+void TestEndToEnd::windowsOutliveAWindowManagerRestart()
+{
+    QFETCH(QString, window);
+    WindowManager openbox(QStringLiteral("openbox"));
+    QCOMPARE(openbox.start(), QString());
+    m_program.start(installedCopy(), QStringList());
+    QVERIFY(m_program.waitForStarted());
+    const X11Probe::Window main = waitForMainWindow();
+    QVERIFY(main.id);
+    if (window == u"A propos") {
+        // The tool bar's "A propos", at (57, 3) and 54 pixels square.
+        const QString id = QString::number(main.id);
+        QVERIFY(XDoTool::run(
+            {"windowfocus", "--sync", id, "mousemove", "--window", id, "84", "30", "click", "1"}));
+    } else if (window == u"Confirmation") {
+        X11Probe::sendDeleteRequest(main.id);
+    }
+    const auto shown = [&] {
+        const QList<X11Probe::Window> mains = X11Probe::find("TPrincipale", main.caption);
+        return mains.size() == 1 && mains.first().mapped &&
+               (window.isEmpty() || shownWindow(window).has_value());
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(shown(), 20000);
+
+    openbox.kill();
+    QTRY_VERIFY(shown());
+    QCOMPARE(openbox.start(), QString());
+    QTRY_VERIFY(shown());
+    QVERIFY(!X11Probe::find("TApplication", main.caption).value(0).mapped);
+
+    // The open window answers its keys: Enter closes the about box, Esc answers "&Non".
+    if (!window.isEmpty()) {
+        const QString key =
+            window == u"A propos" ? QStringLiteral("Return") : QStringLiteral("Escape");
+        QVERIFY(XDoTool::pressKeys(*shownWindow(window), key));
+        QTRY_VERIFY(!shownWindow(window));
+    }
+    QCOMPARE(m_program.state(), QProcess::Running);
+    X11Probe::sendDeleteRequest(main.id);
+    QVERIFY(XDoTool::pressKeys(waitForQuestion(), QStringLiteral("Return")));
     QVERIFY(m_program.endsWithCodeZero());
     QVERIFY(
         settingsFile().startsWith(VersionOnly + "\n[Informations]\nstatus=1\n\n[Position]\nx="));

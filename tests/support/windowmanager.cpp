@@ -54,6 +54,14 @@ QString WindowManager::start()
     return {};
 }
 
+void WindowManager::kill()
+{
+    for (const pid_t child : childrenOf(m_process.processId()))
+        ::kill(child, SIGKILL);
+    m_process.kill();
+    m_process.waitForFinished();
+}
+
 // The window manager itself is asked to end, so that a bus started for it ends too.
 WindowManager::~WindowManager()
 {

@@ -16,6 +16,9 @@ public:
     // Empty once the window manager runs and manages windows; else what went wrong, a
     // missing tool included (the setup script installs them).
     QString start();
+    // Ends it as a crash would, at once: the X server hands its windows back to the
+    // root. start() brings it back.
+    void kill();
 
 private:
     QString m_name;

@@ -1,0 +1,169 @@
+#include "support/expendabledisplay.h"
+
+#include <QRegularExpression>
+#include <xcb/xcb.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+QByteArray property(xcb_connection_t *c, xcb_window_t window, xcb_atom_t name)
+{
+    Reply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(
+            c, xcb_get_property(c, 0, window, name, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr),
+        &std::free);
+    if (!reply)
+        return {};
+    return QByteArray(static_cast<const char *>(xcb_get_property_value(reply.get())),
+                      xcb_get_property_value_length(reply.get()));
+}
+
+} // namespace
+
+ExpendableDisplay::~ExpendableDisplay()
+{
+    kill();
+    if (m_connection)
+        xcb_disconnect(m_connection);
+}
+
+QString ExpendableDisplay::start()
+{
+    // The server says which display it took on standard output, and who connects (its
+    // audit) on standard error.
+    m_server.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1280x1024x24",
+                                            "-nolisten", "tcp", "-noreset", "-audit", "4"});
+    if (!m_server.waitForStarted())
+        return QStringLiteral("Xvfb did not start");
+    while (!m_server.canReadLine()) {
+        if (!m_server.waitForReadyRead(20000))
+            return QStringLiteral("Xvfb did not say its display: ") +
+                   m_server.readAllStandardError();
+    }
+    m_name = u':' + QString::fromLatin1(m_server.readLine().trimmed());
+    m_server.setReadChannel(QProcess::StandardError);
+    m_connection = xcb_connect(m_name.toLatin1().constData(), nullptr);
+    if (xcb_connection_has_error(m_connection))
+        return QStringLiteral("no connection to ") + m_name;
+    return {};
+}
+
+QProcessEnvironment ExpendableDisplay::environment() const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), m_name);
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+    return environment;
+}
+
+int ExpendableDisplay::connectionsFrom(qint64 pid)
+{
+    m_server.waitForReadyRead(1);
+    m_log += m_server.readAllStandardError();
+    static const QRegularExpression connected(QStringLiteral("connected from .* pid=(\\d+) "));
+    int count = 0;
+    for (auto match = connected.globalMatch(QString::fromLatin1(m_log)); match.hasNext();) {
+        if (match.next().captured(1).toLongLong() == pid)
+            ++count;
+    }
+    return count;
+}
+
+void ExpendableDisplay::kill()
+{
+    if (m_server.state() == QProcess::NotRunning)
+        return;
+    ::kill(pid_t(m_server.processId()), SIGKILL);
+    m_server.waitForFinished();
+}
+
+void ExpendableDisplay::stop()
+{
+    ::kill(pid_t(m_server.processId()), SIGSTOP);
+}
+
+void ExpendableDisplay::resume()
+{
+    ::kill(pid_t(m_server.processId()), SIGCONT);
+}
+
+ExpendableDisplay::Window ExpendableDisplay::find(const QByteArray &className,
+                                                  const QString &caption)
+{
+    Window found;
+    if (!m_connection || xcb_connection_has_error(m_connection))
+        return found;
+    xcb_connection_t *c = m_connection;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr),
+                                       &std::free);
+    if (!tree)
+        return found;
+    const xcb_window_t *children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+        const QList<QByteArray> names = property(c, children[i], XCB_ATOM_WM_CLASS).split('\0');
+        if (names.value(1) != className ||
+            (!caption.isEmpty() && property(c, children[i], XCB_ATOM_WM_NAME) != caption.toUtf8()))
+            continue;
+        Reply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr),
+            &std::free);
+        const bool mapped = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        if (!found.id || (mapped && !found.mapped))
+            found = {children[i], mapped};
+    }
+    return found;
+}
+
+bool ExpendableDisplay::painted(quint32 window)
+{
+    xcb_connection_t *c = m_connection;
+    if (!c || xcb_connection_has_error(c))
+        return false;
+    Reply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr), &std::free);
+    if (!geometry)
+        return false;
+    Reply<xcb_get_image_reply_t> image(
+        xcb_get_image_reply(c,
+                            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0,
+                                          geometry->width, geometry->height, ~0u),
+                            nullptr),
+        &std::free);
+    if (!image || image->depth != 24)
+        return false;
+    const auto *pixels = reinterpret_cast<const quint32 *>(xcb_get_image_data(image.get()));
+    const int count = xcb_get_image_data_length(image.get()) / 4;
+    for (int i = 1; i < count; ++i) {
+        if ((pixels[i] & 0xffffff) != (pixels[0] & 0xffffff))
+            return true;
+    }
+    return false;
+}
+
+void ExpendableDisplay::sendDeleteRequest(quint32 window)
+{
+    xcb_connection_t *c = m_connection;
+    const auto atom = [c](const char *name) {
+        Reply<xcb_intern_atom_reply_t> reply(
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(qstrlen(name)), name), nullptr),
+            &std::free);
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    };
+    xcb_client_message_event_t event = {};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = atom("WM_PROTOCOLS");
+    event.data.data32[0] = atom("WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&event));
+    xcb_flush(c);
+}
