@@ -46,6 +46,9 @@ public:
     static Cursor cursor();
     // Asks a window to close, as its close box does.
     static void sendDeleteRequest(quint32 window);
+    // Asks the window manager to close a window, as a task bar or pager does
+    // (_NET_CLOSE_WINDOW); nothing happens without a window manager.
+    static void sendCloseRequestToWindowManager(quint32 window);
     // The window that has the keyboard focus, and the one a window manager calls active.
     static quint32 inputFocus();
     static quint32 activeWindow();

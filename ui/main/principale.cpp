@@ -383,7 +383,7 @@ void Principale::AideClick()
 
 void Principale::Quitter1Click()
 {
-    close();
+    closeRequest();
 }
 
 void Principale::InformationsClick()
@@ -435,10 +435,27 @@ bool Principale::eventFilter(QObject *watched, QEvent *event)
     }
 }
 
-// Every way of closing comes here. The window is not hidden: the program ends with it.
+// The window's own close requests (close box, Alt+F4, task bar) are asked about once the
+// toolkit's close handling is over: while it runs, the toolkit takes any further close
+// request as granted and destroys the window under the question.
 void Principale::closeEvent(QCloseEvent *event)
 {
     event->ignore();
+    if (m_asking || m_closePending)
+        return;
+    m_closePending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_closePending = false;
+            closeRequest();
+        },
+        Qt::QueuedConnection);
+}
+
+// Every way of closing comes here. The window is not hidden: the program ends with it.
+void Principale::closeRequest()
+{
     if (m_asking)
         return;
     Application::guard([this] {

@@ -96,7 +96,9 @@ private:
     void loadSettings();
     void saveSettings();
     void commitDataRequest(QSessionManager &manager);
+    void closeRequest();
 
     ClockFormat m_clockFormat = ClockFormat::fromSystemLocale();
     bool m_asking = false;
+    bool m_closePending = false;
 };
