@@ -31,7 +31,6 @@
 #include <QRadioButton>
 #include <QScopedValueRollback>
 #include <QScreen>
-#include <QSessionManager>
 #include <QTimer>
 #include <memory>
 
@@ -112,9 +111,10 @@ Principale::Principale(QWidget *parent)
     PBJustOne1->setObjectName(QStringLiteral("PBJustOne1"));
 
     qApp->installEventFilter(this);
-    connect(qApp, &QGuiApplication::commitDataRequest, this, &Principale::commitDataRequest);
-    if (Application *app = Application::instance())
+    if (Application *app = Application::instance()) {
         app->setMainWindow(this);
+        app->setSessionEndQuestion([this] { return agreesToEndSession(); });
+    }
     // The native window exists from here on, hidden, already marked with its class.
     X11Window::setWindowClass(quint32(winId()), QCoreApplication::applicationName().toLocal8Bit(),
                               "TPrincipale");
@@ -125,6 +125,8 @@ Principale::Principale(QWidget *parent)
 Principale::~Principale()
 {
     qApp->removeEventFilter(this);
+    if (Application *app = Application::instance())
+        app->setSessionEndQuestion({});
 }
 
 void Principale::createLabels()
@@ -494,11 +496,4 @@ bool Principale::agreesToEndSession()
     bool canClose = true;
     FormCloseQuery(canClose);
     return canClose;
-}
-
-void Principale::commitDataRequest(QSessionManager &manager)
-{
-    if (manager.allowsInteraction() && !agreesToEndSession())
-        manager.cancel();
-    manager.release();
 }

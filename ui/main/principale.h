@@ -11,7 +11,6 @@ class QAction;
 class QLabel;
 class QMenu;
 class QRadioButton;
-class QSessionManager;
 class QTimer;
 class SpeedBar;
 class SpeedItem;
@@ -95,7 +94,6 @@ private:
     void updateRadioTabStops();
     void loadSettings();
     void saveSettings();
-    void commitDataRequest(QSessionManager &manager);
     void closeRequest();
 
     ClockFormat m_clockFormat = ClockFormat::fromSystemLocale();
