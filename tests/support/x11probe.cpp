@@ -97,6 +97,19 @@ X11Probe::Window X11Probe::waitForMapped(const QByteArray &className, const QStr
     return mapped ? found.first() : Window();
 }
 
+QList<X11Probe::Window> X11Probe::innermostWindows(quint32 window)
+{
+    QList<Window> result;
+    for (xcb_window_t child : children(window)) {
+        const QList<Window> inner = innermostWindows(child);
+        if (inner.isEmpty())
+            result.append(describe(child));
+        else
+            result += inner;
+    }
+    return result;
+}
+
 QSize X11Probe::screenSize()
 {
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection())).data;

@@ -28,6 +28,9 @@ public:
     // The one window of that class and caption once it is mapped; an id of 0 when there
     // is none by the time limit.
     static Window waitForMapped(const QByteArray &className, const QString &caption, int timeoutMs);
+    // The innermost windows inside a window, in root coordinates: the buttons and fields
+    // of toolkits that give each its own window.
+    static QList<Window> innermostWindows(quint32 window);
     static QSize screenSize();
     // The frame that the window manager drew around a window (_NET_FRAME_EXTENTS).
     static QMargins frameExtents(quint32 window);
