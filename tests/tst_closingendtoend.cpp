@@ -46,6 +46,15 @@ bool clickInWindow(quint32 window, QPoint local, int button)
                          QString::number(button)});
 }
 
+// The tool bar's "Quitter", answered with Enter.
+bool quitWithYes(quint32 main)
+{
+    if (!clickInWindow(main, QuitterButton, 1))
+        return false;
+    const quint32 question = ProgramWindows::waitFor(QStringLiteral("Confirmation"));
+    return question && XDoTool::pressKeys(question, QStringLiteral("Return"));
+}
+
 } // namespace
 
 // The built program's closing as the desktop asks for it: close requests that come while
@@ -62,6 +71,7 @@ private slots:
     void secondCloseRequestWhileAskingIsIgnored();
     void sessionCheckpointAsksNothing();
     void sessionShutdownAsksFirst();
+    void sessionManagerGoingAwayLeavesTheProgramRunning();
 
 private:
     QString installedCopy() const;
@@ -192,9 +202,7 @@ void TestClosingEndToEnd::secondCloseRequestWhileAskingIsIgnored()
     QTRY_VERIFY(isActive(main.id));
 
     // The window still takes the user's input; "&Oui" ends the program as ever.
-    QVERIFY(clickInWindow(main.id, QuitterButton, 1));
-    QVERIFY(XDoTool::pressKeys(ProgramWindows::waitFor(QStringLiteral("Confirmation")),
-                               QStringLiteral("Return")));
+    QVERIFY(quitWithYes(main.id));
     QVERIFY(program->endsWithCodeZero());
     QVERIFY(settingsFile().startsWith(VersionOnly + "\n[Informations]\nstatus=1\n\n[Position]\n"));
 }
@@ -245,6 +253,20 @@ void TestClosingEndToEnd::sessionShutdownAsksFirst()
     QVERIFY(program->endsWithCodeZero());
     QVERIFY(session.ends());
     QCOMPARE(settingsFile(), VersionOnly);
+}
+
+// Without its session manager the program goes on as if it had never had one.
+void TestClosingEndToEnd::sessionManagerGoingAwayLeavesTheProgramRunning()
+{
+    XsmSession session;
+    QCOMPARE(session.start(), QString());
+    StartedProgram *program = start(session.clientEnvironment());
+    const X11Probe::Window main = ProgramWindows::waitForMain();
+    QVERIFY(main.id);
+
+    session.kill();
+    QVERIFY(quitWithYes(main.id));
+    QVERIFY(program->endsWithCodeZero());
 }
 
 QTEST_MAIN(TestClosingEndToEnd)

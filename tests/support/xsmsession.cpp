@@ -49,6 +49,11 @@ QRect bottomButton(quint32 window, bool rightmost)
 
 XsmSession::~XsmSession()
 {
+    kill();
+}
+
+void XsmSession::kill()
+{
     if (isRunning()) {
         m_xsm.kill();
         m_xsm.waitForFinished();

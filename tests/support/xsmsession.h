@@ -35,6 +35,8 @@ public:
     bool isRunning() const { return m_xsm.state() != QProcess::NotRunning; }
     // Ended on its own within patience.
     bool ends();
+    // The session manager dies, without a word to its clients.
+    void kill();
 
 private:
     static bool saving();
