@@ -6,6 +6,7 @@
 #include "platform/help/helpengine.h"
 #include "platform/pixelart/pixelarticonengine.h"
 #include "platform/x11/displaywatch.h"
+#include "platform/x11/sessionclient.h"
 
 #include <QPointer>
 #include <exception>
@@ -17,8 +18,10 @@ int Startup::run(char *programName, const MainWindowFactory &createMainWindow)
     char *arguments[] = {programName, nullptr};
     std::unique_ptr<Application> application;
     try {
+        // Taken before the toolkit starts, which would otherwise answer it too.
+        const QByteArray sessionManager = SessionClient::takeManagerAddress();
         application = std::make_unique<Application>(argumentCount, arguments);
-        const SessionEnd sessionEnd;
+        const SessionEnd sessionEnd(sessionManager);
         application->setTitle(QStringLiteral("Morphocalcule"));
         application->setHelpFile(QStringLiteral("Corpidex.hlp"));
         // Its windows must go before the application, and the main window, which asks it

@@ -54,6 +54,15 @@ public:
     bool helpCommand(HelpCommand command, int data);
     bool helpContext(int context) { return helpCommand(HelpContext, context); }
 
+    // Asked when the desktop session is about to end (shut down or log off): true lets
+    // it end, as it does when nothing asks.
+    using SessionEndQuestion = std::function<bool()>;
+    void setSessionEndQuestion(const SessionEndQuestion &question)
+    {
+        m_sessionEndQuestion = question;
+    }
+    bool mayEndSession() { return !m_sessionEndQuestion || m_sessionEndQuestion(); }
+
     QCursor cursor(int number) const { return m_cursors.value(number, QCursor(Qt::ArrowCursor)); }
     void setCursor(int number, const QCursor &cursor) { m_cursors.insert(number, cursor); }
 
@@ -101,5 +110,6 @@ private:
     bool m_terminated = false;
     QHash<int, QCursor> m_cursors;
     HelpEngineHook m_helpEngine;
+    SessionEndQuestion m_sessionEndQuestion;
     std::unique_ptr<HintTracker> m_hintTracker;
 };

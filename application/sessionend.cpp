@@ -1,6 +1,7 @@
 #include "application/sessionend.h"
 
 #include "application/application.h"
+#include "platform/x11/sessionclient.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -17,7 +18,7 @@ int signalPipe[2] = {-1, -1};
 
 } // namespace
 
-SessionEnd::SessionEnd()
+SessionEnd::SessionEnd(const QByteArray &sessionManager)
 {
     // The signal handler only writes a byte; the ending itself runs in the event loop.
     if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
@@ -35,8 +36,16 @@ SessionEnd::SessionEnd()
         for (int number : EndingSignals)
             ::sigaction(number, &action, nullptr);
     }
-    // The session manager's quit arrives as a quit event; Qt would first try to close
-    // the windows, which would run the closing steps.
+    auto *sessionClient = new SessionClient(
+        sessionManager,
+        [] {
+            Application *app = Application::instance();
+            return !app || app->mayEndSession();
+        },
+        this);
+    connect(sessionClient, &SessionClient::sessionEnds, this, &SessionEnd::endNow);
+    // On a quit event Qt would first try to close the windows, which would run the
+    // closing steps.
     QCoreApplication::instance()->installEventFilter(this);
 }
 

@@ -1,18 +1,23 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 
 class QSocketNotifier;
 
 // Ends the program at once, with exit code 0 and without the closing steps (no help
-// command, no saving), when the desktop session ends (the session manager's quit) or
-// when the process receives SIGTERM or SIGHUP. One at a time per process.
+// command, no saving), when the desktop session ends (the session manager's die) or
+// when the process receives SIGTERM or SIGHUP. Before a shutdown or logout it lets the
+// application's session-end question answer the session manager. One at a time per
+// process.
 class SessionEnd : public QObject
 {
     Q_OBJECT
 
 public:
-    SessionEnd();
+    // The session manager's address, taken from the environment before the application
+    // object was created (SessionClient::takeManagerAddress()); empty for none.
+    explicit SessionEnd(const QByteArray &sessionManager = {});
     ~SessionEnd() override;
 
 protected:

@@ -19,7 +19,7 @@ esac
 # The compiler, Qt and the fonts that the windows are designed with; the X client library
 # that the tests' configuration asks for (the build folder is always configured with them).
 RUN_PACKAGES="build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
-libxcb1-dev libx11-dev libxcb-xfixes0-dev fonts-liberation fonts-dejavu-core"
+libxcb1-dev libx11-dev libxcb-xfixes0-dev libsm-dev fonts-liberation fonts-dejavu-core"
 # An X server of the tests' own and the tools that drive and inspect it; window managers;
 # setpriv (util-linux) runs a test's program as another user.
 TEST_PACKAGES="fonts-liberation2 locales xvfb xauth xdotool x11-utils
@@ -27,6 +27,9 @@ imagemagick openbox appstream desktop-file-utils util-linux"
 # Real desktops for the tests: a Wayland session (Weston with Xwayland, and Qt's Wayland
 # plug-in, which the program must not pick), and metacity under a D-Bus session bus.
 TEST_PACKAGES="$TEST_PACKAGES weston xwayland qt6-wayland metacity dbus dbus-bin"
+# A session manager that checkpoints and shuts down the session (xsm), and the iceauth
+# that it writes its clients' authority with.
+TEST_PACKAGES="$TEST_PACKAGES x11-session-utils x11-xserver-utils"
 # clang, its compiler runtime (libFuzzer and the sanitizers) and llvm's symbolizer; the
 # formatting and Qt checkers.
 CI_PACKAGES="clang libclang-rt-14-dev llvm-14 clang-format clazy"

@@ -1,12 +1,15 @@
 #include "app/startup.h"
 #include "application/application.h"
 #include "application/settings/settings.h"
+#include "platform/speedbar/speeditem.h"
+#include "platform/x11/x11window.h"
 #include "support/filebytes.h"
 #include "support/layoutcheck.h"
 #include "support/x11probe.h"
 #include "ui/main/principale.h"
 #include "ui/quit/quitquestion.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -88,6 +91,43 @@ private:
     QTimer m_poll;
 };
 
+// Counts the close requests that reach a window through the X server, as the toolkit
+// reads them.
+class DeleteRequestWatch : public QAbstractNativeEventFilter
+{
+public:
+    explicit DeleteRequestWatch(quint32 window)
+        : m_window(window), m_protocols(X11Window::atom("WM_PROTOCOLS"))
+    {
+        qApp->installNativeEventFilter(this);
+    }
+    ~DeleteRequestWatch() override { qApp->removeNativeEventFilter(this); }
+
+    int count = 0;
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (type == "xcb_generic_event_t" &&
+            X11Window::isClientMessage(message, m_window, m_protocols))
+            ++count;
+        return false;
+    }
+
+private:
+    const quint32 m_window;
+    const quint32 m_protocols;
+};
+
+bool isMapped(quint32 window)
+{
+    for (const X11Probe::Window &found :
+         X11Probe::find("TPrincipale", QStringLiteral("Morphocalcule"))) {
+        if (found.id == window)
+            return found.mapped;
+    }
+    return false;
+}
+
 } // namespace
 
 class TestClosing : public QObject
@@ -107,6 +147,8 @@ private slots:
     void everyWayOfClosingAsks_data();
     void everyWayOfClosingAsks();
     void eachRequestAsksAFreshQuestion();
+    void secondCloseRequestWhileAskingIsIgnored_data();
+    void secondCloseRequestWhileAskingIsIgnored();
     void savesTheSwitchAndWhereTheWindowWasMoved();
     void saveKeepsOtherEntriesAndRewritesPosition();
     void unwritableFileIsReportedAndKeepsTheProgramRunning();
@@ -450,12 +492,16 @@ void TestClosing::everyWayOfClosingAsks()
                 m_window->Quitter2->trigger();
             else if (way == u"handler")
                 m_window->Quitter1Click();
-            else if (way == u"close box") {
-                // The request arrives through the X server; wait until it is dealt with.
-                X11Probe::sendDeleteRequest(quint32(m_window->winId()));
+            else {
+                // The close box's request arrives through the X server, and both are
+                // asked about once the toolkit's close handling is over: wait until the
+                // question is answered.
+                if (way == u"close box")
+                    X11Probe::sendDeleteRequest(quint32(m_window->winId()));
+                else
+                    m_window->close();
                 QTRY_VERIFY(m_questions == 1 && !openQuestion());
-            } else
-                m_window->close();
+            }
         },
         [](QuitQuestion *question) { question->yesButton->click(); });
     QCOMPARE(m_questions, 1);
@@ -484,6 +530,72 @@ void TestClosing::eachRequestAsksAFreshQuestion()
     QCOMPARE(m_questions, 2);
     QVERIFY(focusedOnOui);
     QCOMPARE(code, 0);
+}
+
+void TestClosing::secondCloseRequestWhileAskingIsIgnored_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    for (const char *first : {"tool bar", "popup menu", "close box"}) {
+        for (const char *second : {"close box", "close()"})
+            QTest::addRow("%s, then %s", first, second) << first << second;
+    }
+}
+
+// Whatever opened the question, a further close request while it is open changes nothing:
+// the window keeps its X window, and after "&Non" it is in use as before.
+void TestClosing::secondCloseRequestWhileAskingIsIgnored()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    openWindow();
+    const quint32 main = quint32(m_window->winId());
+    DeleteRequestWatch requests(main);
+    bool secondDealtWith = false;
+    bool mappedWhileAsking = false;
+    const int code = closeAndAnswer(
+        [&] {
+            if (first == u"tool bar") {
+                auto *quitter = m_window->findChild<SpeedItem *>(QStringLiteral("Quitter1"));
+                QTest::mouseClick(quitter->button(), Qt::LeftButton);
+            } else if (first == u"popup menu") {
+                const auto *menu = m_window->findChild<QMenu *>(QStringLiteral("PopupMenu1"));
+                for (QAction *item : menu->actions()) {
+                    if (item->text() == u"&Quitter")
+                        item->trigger();
+                }
+            } else {
+                X11Probe::sendDeleteRequest(main);
+                QTRY_VERIFY(m_questions == 1 && !openQuestion());
+            }
+        },
+        [&](QuitQuestion *question) {
+            if (second == u"close box") {
+                const int before = requests.count;
+                X11Probe::sendDeleteRequest(main);
+                secondDealtWith = QTest::qWaitFor([&] { return requests.count > before; });
+                // The toolkit deals with what it read on the loop's next pass.
+                QCoreApplication::processEvents();
+            } else {
+                m_window->close();
+                secondDealtWith = true;
+            }
+            mappedWhileAsking = m_window->windowHandle()->handle() && isMapped(main);
+            question->noButton->click();
+        });
+    QVERIFY(secondDealtWith);
+    QVERIFY(mappedWhileAsking);
+    QCOMPARE(code, int(StillRunning));
+    QCOMPARE(m_questions, 1);
+    QVERIFY(m_help.isEmpty());
+    QCOMPARE(settingsFile(), VersionOnly);
+
+    QVERIFY(isMapped(main));
+    auto *calculer = m_window->findChild<SpeedItem *>(QStringLiteral("Calculer1"));
+    QTest::mouseClick(calculer->button(), Qt::LeftButton);
+    QCOMPARE(m_window->findChild<QLabel *>(QStringLiteral("Label4"))->text(),
+             QStringLiteral("57.50 Kg"));
+    QCOMPARE(m_questions, 1);
 }
 
 void TestClosing::savesTheSwitchAndWhereTheWindowWasMoved()

@@ -1,9 +1,9 @@
 #include "support/windowmanager.h"
 
 #include "platform/x11/x11window.h"
+#include "support/missingtool.h"
 
 #include <QFile>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <csignal>
@@ -11,15 +11,6 @@
 namespace {
 
 constexpr int Patience = 20000; // ms
-
-QString missingTool(const QStringList &tools)
-{
-    for (const QString &tool : tools) {
-        if (QStandardPaths::findExecutable(tool).isEmpty())
-            return tool + QStringLiteral(" is not installed (scripts/setup.sh installs it)");
-    }
-    return {};
-}
 
 // The processes that a process started, read from /proc.
 QList<pid_t> childrenOf(qint64 pid)

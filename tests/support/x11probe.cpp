@@ -97,6 +97,19 @@ X11Probe::Window X11Probe::waitForMapped(const QByteArray &className, const QStr
     return mapped ? found.first() : Window();
 }
 
+QList<X11Probe::Window> X11Probe::innermostWindows(quint32 window)
+{
+    QList<Window> result;
+    for (xcb_window_t child : children(window)) {
+        const QList<Window> inner = innermostWindows(child);
+        if (inner.isEmpty())
+            result.append(describe(child));
+        else
+            result += inner;
+    }
+    return result;
+}
+
 QSize X11Probe::screenSize()
 {
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection())).data;
@@ -197,6 +210,23 @@ void X11Probe::sendDeleteRequest(quint32 window)
 {
     X11Window::sendClientMessage(window, X11Window::atom("WM_PROTOCOLS"),
                                  {X11Window::atom("WM_DELETE_WINDOW"), XCB_CURRENT_TIME});
+}
+
+void X11Probe::sendCloseRequestToWindowManager(quint32 window)
+{
+    enum { FromPager = 2 };
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = X11Window::atom("_NET_CLOSE_WINDOW");
+    event.data.data32[0] = XCB_CURRENT_TIME;
+    event.data.data32[1] = FromPager;
+    xcb_connection_t *c = connection();
+    xcb_send_event(c, 0, root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&event));
+    xcb_flush(c);
 }
 
 quint32 X11Probe::inputFocus()

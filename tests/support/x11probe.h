@@ -28,6 +28,9 @@ public:
     // The one window of that class and caption once it is mapped; an id of 0 when there
     // is none by the time limit.
     static Window waitForMapped(const QByteArray &className, const QString &caption, int timeoutMs);
+    // The innermost windows inside a window, in root coordinates: the buttons and fields
+    // of toolkits that give each its own window.
+    static QList<Window> innermostWindows(quint32 window);
     static QSize screenSize();
     // The frame that the window manager drew around a window (_NET_FRAME_EXTENTS).
     static QMargins frameExtents(quint32 window);
@@ -46,6 +49,9 @@ public:
     static Cursor cursor();
     // Asks a window to close, as its close box does.
     static void sendDeleteRequest(quint32 window);
+    // Asks the window manager to close a window, as a task bar or pager does
+    // (_NET_CLOSE_WINDOW); nothing happens without a window manager.
+    static void sendCloseRequestToWindowManager(quint32 window);
     // The window that has the keyboard focus, and the one a window manager calls active.
     static quint32 inputFocus();
     static quint32 activeWindow();

@@ -33,7 +33,7 @@
 #include <QRadioButton>
 #include <QScopedValueRollback>
 #include <QScreen>
-#include <QSessionManager>
+#include <QTimer>
 #include <memory>
 #include <utility>
 
@@ -115,9 +115,10 @@ Principale::Principale(QWidget *parent)
     PBJustOne1->setObjectName(QStringLiteral("PBJustOne1"));
 
     qApp->installEventFilter(this);
-    connect(qApp, &QGuiApplication::commitDataRequest, this, &Principale::commitDataRequest);
-    if (Application *app = Application::instance())
+    if (Application *app = Application::instance()) {
         app->setMainWindow(this);
+        app->setSessionEndQuestion([this] { return agreesToEndSession(); });
+    }
     // The native window exists from here on, hidden, already marked with its class.
     X11Window::setWindowClass(quint32(winId()), QCoreApplication::applicationName().toLocal8Bit(),
                               "TPrincipale");
@@ -128,6 +129,8 @@ Principale::Principale(QWidget *parent)
 Principale::~Principale()
 {
     qApp->removeEventFilter(this);
+    if (Application *app = Application::instance())
+        app->setSessionEndQuestion({});
 }
 
 void Principale::createLabels()
@@ -385,7 +388,7 @@ void Principale::AideClick()
 
 void Principale::Quitter1Click()
 {
-    close();
+    closeRequest();
 }
 
 void Principale::InformationsClick()
@@ -449,10 +452,27 @@ bool Principale::eventFilter(QObject *watched, QEvent *event)
     }
 }
 
-// Every way of closing comes here. The window is not hidden: the program ends with it.
+// The window's own close requests (close box, Alt+F4, task bar) are asked about once the
+// toolkit's close handling is over: while it runs, the toolkit takes any further close
+// request as granted and destroys the window under the question.
 void Principale::closeEvent(QCloseEvent *event)
 {
     event->ignore();
+    if (m_asking || m_closePending)
+        return;
+    m_closePending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_closePending = false;
+            closeRequest();
+        },
+        Qt::QueuedConnection);
+}
+
+// Every way of closing comes here. The window is not hidden: the program ends with it.
+void Principale::closeRequest()
+{
     if (m_asking)
         return;
     Application::guard([this] {
@@ -491,11 +511,4 @@ bool Principale::agreesToEndSession()
     bool canClose = true;
     FormCloseQuery(canClose);
     return canClose;
-}
-
-void Principale::commitDataRequest(QSessionManager &manager)
-{
-    if (manager.allowsInteraction() && !agreesToEndSession())
-        manager.cancel();
-    manager.release();
 }

@@ -12,7 +12,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QRadioButton;
-class QSessionManager;
+class QTimer;
 class SpeedBar;
 class SpeedItem;
 class SpeedbarSection;
@@ -95,9 +95,10 @@ private:
     void updateRadioTabStops();
     void loadSettings();
     void saveSettings();
-    void commitDataRequest(QSessionManager &manager);
+    void closeRequest();
 
     ClockFormat m_clockFormat = ClockFormat::fromSystemLocale();
     bool m_asking = false;
     bool m_rightPressedHere = false;
+    bool m_closePending = false;
 };
