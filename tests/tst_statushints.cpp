@@ -630,8 +630,7 @@ void TestStatusHints::aboutBoxShowsShortHintsOnly()
     } else {
         QTRY_VERIFY(bubbleShownAfterIdle());
         QCOMPARE(tooltips()->bubble()->text(), tooltip);
-        QCOMPARE(tooltips()->bubble()->pos(),
-                 tipped->mapToGlobal(QPoint(0, tipped->height() + 6)));
+        QCOMPARE(tooltips()->bubble()->pos(), tipped->mapToGlobal(QPoint(0, tipped->height() + 6)));
     }
     QCOMPARE(hintLineAfterIdle(), QString());
     if (!tooltipsOn)
