@@ -3,6 +3,7 @@
 #include "platform/widgets/stretchedimage.h"
 #include "platform/x11/x11window.h"
 #include "support/applicationtest.h"
+#include "support/control.h"
 #include "support/imagecolours.h"
 #include "support/layoutcheck.h"
 #include "support/rolledtext.h"
@@ -10,6 +11,7 @@
 #include "ui/about/aboutbox.h"
 #include "ui/main/principale.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -21,8 +23,13 @@ namespace {
 
 QList<QWidget *> controlsOf(const AboutBox &box)
 {
-    return {box.ProgramIcon,   box.ProductName, box.Version, box.Distribution1,
-            box.Distribution2, box.Copyright,   box.BitBtn1};
+    return {control<StretchedImage>(box, "ProgramIcon"),
+            control<QLabel>(box, "ProductName"),
+            control<QLabel>(box, "Version"),
+            control<QLabel>(box, "Distribution1"),
+            control<QLabel>(box, "Distribution2"),
+            control<QLabel>(box, "Copyright"),
+            control<QPushButton>(box, "BitBtn1")};
 }
 
 bool allControlsShown(const AboutBox &box)
@@ -48,15 +55,15 @@ void pressKey(AboutBox &box, Qt::Key key)
 
 void startRoll(AboutBox &box)
 {
-    QTest::mouseClick(box.ProgramIcon, Qt::LeftButton);
-    QVERIFY(box.SecretPanel1->isActive());
-    QTRY_VERIFY(box.SecretPanel1->offset() >= 2);
+    QTest::mouseClick(control<StretchedImage>(box, "ProgramIcon"), Qt::LeftButton);
+    QVERIFY(control<SecretPanel>(box, "SecretPanel1")->isActive());
+    QTRY_VERIFY(control<SecretPanel>(box, "SecretPanel1")->offset() >= 2);
 }
 
 // What the X server shows in the credits panel's text rectangle.
 QImage textOnScreen(AboutBox &box)
 {
-    const QRect text = box.SecretPanel1->textRect();
+    const QRect text = control<SecretPanel>(box, "SecretPanel1")->textRect();
     return box.screen()
         ->grabWindow(box.winId(), text.x(), text.y(), text.width(), text.height())
         .toImage()
@@ -67,9 +74,9 @@ QImage textOnScreen(AboutBox &box)
 void startSteppedRoll(AboutBox &box)
 {
     QCursor::setPos(box.frameGeometry().bottomRight() + QPoint(40, 40));
-    box.SecretPanel1->setInterval(3600 * 1000);
-    box.ProgramIconClick();
-    QVERIFY(box.SecretPanel1->isActive());
+    control<SecretPanel>(box, "SecretPanel1")->setInterval(3600 * 1000);
+    QTest::mouseClick(control<StretchedImage>(box, "ProgramIcon"), Qt::LeftButton);
+    QVERIFY(control<SecretPanel>(box, "SecretPanel1")->isActive());
     QCoreApplication::processEvents();
 }
 
@@ -149,13 +156,14 @@ void TestAboutBox::window()
     QTRY_COMPARE(X11Probe::find("TAboutBox", QStringLiteral("A propos")).first().geometry,
                  QRect((screen.width() - 298) / 2, (screen.height() - 186) / 2, 298, 186));
 
-    QCOMPARE(m_box->SecretPanel1->geometry(), QRect(0, 0, 298, 186));
-    QCOMPARE(m_box->SecretPanel1->bevel(), BevelPanel::Bevel::Lowered);
-    QCOMPARE(m_box->SecretPanel1->lines(), AboutBox::creditLines());
-    QCOMPARE(m_box->SecretPanel1->interval(), 50);
-    QVERIFY(m_box->SecretPanel1->isCycled());
-    QCOMPARE(m_box->SecretPanel1->textStyle(), SecretPanel::TextStyle::Engraved);
-    QVERIFY(!m_box->SecretPanel1->isActive());
+    QCOMPARE(control<SecretPanel>(m_box, "SecretPanel1")->geometry(), QRect(0, 0, 298, 186));
+    QCOMPARE(control<SecretPanel>(m_box, "SecretPanel1")->bevel(), BevelPanel::Bevel::Lowered);
+    QCOMPARE(control<SecretPanel>(m_box, "SecretPanel1")->lines(), AboutBox::creditLines());
+    QCOMPARE(control<SecretPanel>(m_box, "SecretPanel1")->interval(), 50);
+    QVERIFY(control<SecretPanel>(m_box, "SecretPanel1")->isCycled());
+    QCOMPARE(control<SecretPanel>(m_box, "SecretPanel1")->textStyle(),
+             SecretPanel::TextStyle::Engraved);
+    QVERIFY(!control<SecretPanel>(m_box, "SecretPanel1")->isActive());
 }
 
 // Whatever the numbers, at rest and while the credits roll.
@@ -163,8 +171,8 @@ void TestAboutBox::nothingSpillsOverlapsOrIsCutOff()
 {
     QVERIFY2(LayoutCheck::faults(m_box.get()).isEmpty(),
              qPrintable(LayoutCheck::faults(m_box.get()).join(u"; ")));
-    QTest::mouseClick(m_box->ProgramIcon, Qt::LeftButton);
-    QVERIFY(m_box->SecretPanel1->isActive());
+    QTest::mouseClick(control<StretchedImage>(m_box, "ProgramIcon"), Qt::LeftButton);
+    QVERIFY(control<SecretPanel>(m_box, "SecretPanel1")->isActive());
     QVERIFY2(LayoutCheck::faults(m_box.get()).isEmpty(),
              qPrintable(LayoutCheck::faults(m_box.get()).join(u"; ")));
 }
@@ -198,15 +206,15 @@ void TestAboutBox::layout()
     QFETCH(QString, text);
     QFETCH(QColor, color);
 
-    auto *control = m_box->findChild<QWidget *>(name);
-    QVERIFY(control);
-    QCOMPARE(control->parentWidget(), m_box->SecretPanel1);
-    QCOMPARE(control->geometry(), geometry);
-    QVERIFY(control->isVisible());
-    if (auto *label = qobject_cast<QLabel *>(control)) {
+    auto *shown = control<QWidget>(m_box, name);
+    QVERIFY(shown);
+    QCOMPARE(shown->parentWidget(), control<SecretPanel>(m_box, "SecretPanel1"));
+    QCOMPARE(shown->geometry(), geometry);
+    QVERIFY(shown->isVisible());
+    if (auto *label = qobject_cast<QLabel *>(shown)) {
         QCOMPARE(label->text(), text);
         QCOMPARE(label->palette().color(label->foregroundRole()), color);
-    } else if (auto *button = qobject_cast<QPushButton *>(control)) {
+    } else if (auto *button = qobject_cast<QPushButton *>(shown)) {
         QCOMPARE(button->text(), text);
     }
 }
@@ -214,17 +222,20 @@ void TestAboutBox::layout()
 // The icon's art on light grey, stretched to 50 x 50 without blending any colours.
 void TestAboutBox::picture()
 {
-    const QImage art = m_box->ProgramIcon->picture().toImage();
+    const QImage art = control<StretchedImage>(m_box, "ProgramIcon")->picture().toImage();
     QCOMPARE(art.size(), QSize(32, 32));
     QCOMPARE(art.pixelColor(0, 0), QColor(0xC0, 0xC0, 0xC0));
     QVERIFY(ImageColours::of(art).size() <= 16);
 
-    const QImage shown = m_box->ProgramIcon->grab().toImage().convertToFormat(art.format());
+    const QImage shown = control<StretchedImage>(m_box, "ProgramIcon")
+                             ->grab()
+                             .toImage()
+                             .convertToFormat(art.format());
     QCOMPARE(shown.size(), QSize(50, 50));
     QVERIFY(ImageColours::of(art).contains(ImageColours::of(shown)));
     QCOMPARE(ImageColours::of(shown).size(), ImageColours::of(art).size());
 
-    const QFont title = m_box->ProductName->font();
+    const QFont title = control<QLabel>(m_box, "ProductName")->font();
     QCOMPARE(title.pixelSize(), 32);
     QVERIFY(title.bold());
     QVERIFY(title.italic());
@@ -233,7 +244,7 @@ void TestAboutBox::picture()
 
 void TestAboutBox::okButton()
 {
-    QPushButton *ok = m_box->BitBtn1;
+    QPushButton *ok = control<QPushButton>(m_box, "BitBtn1");
     QVERIFY(ok->isDefault());
     QCOMPARE(ok->iconSize(), QSize(18, 18));
     QCOMPARE(ok->icon().availableSizes(), QList<QSize>{QSize(18, 18)});
@@ -247,37 +258,41 @@ void TestAboutBox::okButton()
 // the panel and what it holds. No hint has a long part, so the hint line stays empty.
 void TestAboutBox::hints()
 {
-    QCOMPARE(HintText::of(m_box->ProgramIcon), QStringLiteral("Click !|"));
-    QCOMPARE(HintText::of(m_box->BitBtn1), QStringLiteral("Refermer cet écran|"));
-    QCOMPARE(HintText::of(m_box->SecretPanel1), QStringLiteral("Click pour fermer cet écran|"));
-    for (QWidget *label :
-         {static_cast<QWidget *>(m_box->ProductName), static_cast<QWidget *>(m_box->Version),
-          static_cast<QWidget *>(m_box->Copyright)})
+    QCOMPARE(HintText::of(control<StretchedImage>(m_box, "ProgramIcon")),
+             QStringLiteral("Click !|"));
+    QCOMPARE(HintText::of(control<QPushButton>(m_box, "BitBtn1")),
+             QStringLiteral("Refermer cet écran|"));
+    QCOMPARE(HintText::of(control<SecretPanel>(m_box, "SecretPanel1")),
+             QStringLiteral("Click pour fermer cet écran|"));
+    for (QWidget *label : {static_cast<QWidget *>(control<QLabel>(m_box, "ProductName")),
+                           static_cast<QWidget *>(control<QLabel>(m_box, "Version")),
+                           static_cast<QWidget *>(control<QLabel>(m_box, "Copyright"))})
         QVERIFY(HintText::of(label).isEmpty());
 
     QVERIFY(!HintText::showsHint(m_box.get()));
-    QVERIFY(HintText::showsHint(m_box->ProgramIcon));
-    QVERIFY(HintText::showsHint(m_box->BitBtn1));
-    QVERIFY(!HintText::showsHint(m_box->SecretPanel1));
-    QVERIFY(!HintText::showsHint(m_box->ProductName));
+    QVERIFY(HintText::showsHint(control<StretchedImage>(m_box, "ProgramIcon")));
+    QVERIFY(HintText::showsHint(control<QPushButton>(m_box, "BitBtn1")));
+    QVERIFY(!HintText::showsHint(control<SecretPanel>(m_box, "SecretPanel1")));
+    QVERIFY(!HintText::showsHint(control<QLabel>(m_box, "ProductName")));
 
     startRoll(*m_box);
-    QVERIFY(HintText::showsHint(m_box->SecretPanel1));
-    QVERIFY(HintText::showsHint(m_box->ProductName));
+    QVERIFY(HintText::showsHint(control<SecretPanel>(m_box, "SecretPanel1")));
+    QVERIFY(HintText::showsHint(control<QLabel>(m_box, "ProductName")));
 
-    QTest::mouseClick(m_box->SecretPanel1, Qt::LeftButton, {}, QPoint(150, 90));
-    QVERIFY(!HintText::showsHint(m_box->SecretPanel1));
+    QTest::mouseClick(control<SecretPanel>(m_box, "SecretPanel1"), Qt::LeftButton, {},
+                      QPoint(150, 90));
+    QVERIFY(!HintText::showsHint(control<SecretPanel>(m_box, "SecretPanel1")));
 }
 
 void TestAboutBox::rollStartsAndStopsByClicks()
 {
-    SecretPanel *panel = m_box->SecretPanel1;
+    SecretPanel *panel = control<SecretPanel>(m_box, "SecretPanel1");
     QVERIFY(allControlsShown(*m_box));
     QVERIFY(panel->buffer().isNull());
 
     // A click on the panel, or on a label it holds, changes nothing while it is at rest.
     QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(150, 170));
-    QTest::mouseClick(m_box->Version, Qt::LeftButton);
+    QTest::mouseClick(control<QLabel>(m_box, "Version"), Qt::LeftButton);
     QVERIFY(!panel->isActive());
     QVERIFY(allControlsShown(*m_box));
 
@@ -291,7 +306,7 @@ void TestAboutBox::rollStartsAndStopsByClicks()
     QVERIFY(panel->buffer().isNull());
     QCOMPARE(panel->offset(), 0);
 
-    QTest::mouseClick(m_box->ProgramIcon, Qt::LeftButton);
+    QTest::mouseClick(control<StretchedImage>(m_box, "ProgramIcon"), Qt::LeftButton);
     QVERIFY(panel->isActive());
     QCOMPARE(panel->offset(), 0); // again from the top
     QTRY_VERIFY(panel->offset() >= 1);
@@ -300,11 +315,11 @@ void TestAboutBox::rollStartsAndStopsByClicks()
 // The second half of the double click lands on the panel, where the picture was.
 void TestAboutBox::doubleClickOnThePictureKeepsTheRoll()
 {
-    const QPoint picture = m_box->ProgramIcon->geometry().center();
-    QTest::mouseClick(m_box->ProgramIcon, Qt::LeftButton);
-    QTest::mouseDClick(m_box->SecretPanel1, Qt::LeftButton, {}, picture);
-    QTest::mouseRelease(m_box->SecretPanel1, Qt::LeftButton, {}, picture);
-    QVERIFY(m_box->SecretPanel1->isActive());
+    const QPoint picture = control<StretchedImage>(m_box, "ProgramIcon")->geometry().center();
+    QTest::mouseClick(control<StretchedImage>(m_box, "ProgramIcon"), Qt::LeftButton);
+    QTest::mouseDClick(control<SecretPanel>(m_box, "SecretPanel1"), Qt::LeftButton, {}, picture);
+    QTest::mouseRelease(control<SecretPanel>(m_box, "SecretPanel1"), Qt::LeftButton, {}, picture);
+    QVERIFY(control<SecretPanel>(m_box, "SecretPanel1")->isActive());
     QVERIFY(noControlShown(*m_box));
 }
 
@@ -313,10 +328,10 @@ void TestAboutBox::doubleClickOnThePictureKeepsTheRoll()
 void TestAboutBox::creditsOnTheScreenFollowEveryStep()
 {
     startSteppedRoll(*m_box);
-    const SecretPanel *panel = m_box->SecretPanel1;
+    const SecretPanel *panel = control<SecretPanel>(m_box, "SecretPanel1");
     const int steps = (int(panel->lines().size()) - 1) * panel->lineHeight() + 3;
     for (int step = 0; step < steps; ++step) {
-        m_box->SecretPanel1->scrollStep();
+        control<SecretPanel>(m_box, "SecretPanel1")->scrollStep();
         QVERIFY2(textOnScreen(*m_box) == rolledText(*panel),
                  qPrintable(QStringLiteral("offset %1").arg(panel->offset())));
     }
@@ -327,7 +342,7 @@ void TestAboutBox::creditsOnTheScreenFollowEveryStep()
 void TestAboutBox::creditsComeBackWholeWhenUncovered()
 {
     startSteppedRoll(*m_box);
-    SecretPanel *panel = m_box->SecretPanel1;
+    SecretPanel *panel = control<SecretPanel>(m_box, "SecretPanel1");
     for (int step = 0; step < 60; ++step)
         panel->scrollStep();
     QWidget cover;
@@ -358,7 +373,7 @@ void TestAboutBox::keys()
     QFETCH(bool, closes);
     m_box->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_box.get()));
-    QCOMPARE(QApplication::focusWidget(), m_box->BitBtn1);
+    QCOMPARE(QApplication::focusWidget(), control<QPushButton>(m_box, "BitBtn1"));
     if (rolling)
         startRoll(*m_box);
 
@@ -366,7 +381,7 @@ void TestAboutBox::keys()
     QCOMPARE(m_box->isVisible(), !closes);
     if (closes)
         QCOMPARE(m_box->result(), int(QDialog::Accepted));
-    QCOMPARE(m_box->SecretPanel1->isActive(), rolling);
+    QCOMPARE(control<SecretPanel>(m_box, "SecretPanel1")->isActive(), rolling);
 }
 
 // The close box and Alt+F4 reach the program as the window manager's close request.
@@ -401,28 +416,31 @@ void TestAboutBox::commandShowsAFreshModalBoxEachTime()
     bool seenFirst = false;
     whenAboutBoxShows([&](AboutBox *box) {
         first = box;
-        firstTimer = box->SecretPanel1->findChild<QTimer *>();
+        firstTimer = control<SecretPanel>(box, "SecretPanel1")->findChild<QTimer *>();
         seenFirst = box->isModal() && box->windowModality() == Qt::ApplicationModal &&
-                    !box->SecretPanel1->isActive() && allControlsShown(*box);
-        QTest::mouseClick(box->ProgramIcon, Qt::LeftButton);
+                    !control<SecretPanel>(box, "SecretPanel1")->isActive() &&
+                    allControlsShown(*box);
+        QTest::mouseClick(control<StretchedImage>(box, "ProgramIcon"), Qt::LeftButton);
         // Closed by its close box in the middle of the roll.
         QTimer::singleShot(200, box, [box] {
-            if (box->SecretPanel1->offset() > 0)
+            if (control<SecretPanel>(box, "SecretPanel1")->offset() > 0)
                 X11Probe::sendDeleteRequest(quint32(box->winId()));
         });
     });
-    window.Apropos1Click();
+    control<QAction>(window, "Apropos2")->trigger();
     QVERIFY(seenFirst);
     QVERIFY(!first);
     QVERIFY(!firstTimer);
 
     bool seenSecond = false;
     whenAboutBoxShows([&](AboutBox *box) {
-        seenSecond = !box->SecretPanel1->isActive() && allControlsShown(*box) &&
-                     box->SecretPanel1->offset() == 0 && !HintText::showsHint(box->SecretPanel1);
-        QTest::mouseClick(box->BitBtn1, Qt::LeftButton);
+        seenSecond = !control<SecretPanel>(box, "SecretPanel1")->isActive() &&
+                     allControlsShown(*box) &&
+                     control<SecretPanel>(box, "SecretPanel1")->offset() == 0 &&
+                     !HintText::showsHint(control<SecretPanel>(box, "SecretPanel1"));
+        QTest::mouseClick(control<QPushButton>(box, "BitBtn1"), Qt::LeftButton);
     });
-    window.Apropos1Click();
+    control<QAction>(window, "Apropos2")->trigger();
     QVERIFY(seenSecond);
     QVERIFY(!QApplication::activeModalWidget());
 }

@@ -3,12 +3,13 @@
 #include "platform/widgets/spinbutton.h"
 #include "platform/widgets/spinedit.h"
 #include "support/applicationtest.h"
+#include "support/control.h"
 #include "ui/about/aboutbox.h"
 #include "ui/main/principale.h"
 #include "ui/quit/quitquestion.h"
 
 #include <QAccessible>
-#include <QHash>
+#include <QAction>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -63,31 +64,16 @@ void TestAccessibility::initTestCase()
     m_question = std::make_unique<QuitQuestion>();
 }
 
+// The control a screen reader meets in one of the windows; a menu item is an action.
 QObject *TestAccessibility::find(const QString &window, const QString &name) const
 {
-    if (window == u"main") {
-        if (name == u"SpinButton")
-            return m_main->Edit1->findChild<SpinButton *>();
-        if (auto *item = m_main->findChild<SpeedItem *>(name))
-            return item->button();
-        const QHash<QString, QAction *> items{{"Calculer2", m_main->Calculer2},
-                                              {"Apropos2", m_main->Apropos2},
-                                              {"Aide1", m_main->Aide1},
-                                              {"Informations", m_main->Informations},
-                                              {"Quitter2", m_main->Quitter2}};
-        if (QAction *item = items.value(name))
-            return item;
-        return m_main->findChild<QWidget *>(name);
-    }
+    if (window == u"menu")
+        return control<QAction>(m_main, name);
+    if (window == u"main")
+        return control<QWidget>(m_main, name);
     if (window == u"about")
-        return m_about->findChild<QWidget *>(name);
-    if (name == u"yes")
-        return m_question->yesButton;
-    if (name == u"no")
-        return m_question->noButton;
-    if (name == u"help")
-        return m_question->helpButton;
-    return m_question.get();
+        return control<QWidget>(m_about, name);
+    return name.isEmpty() ? m_question.get() : control<QWidget>(m_question, name);
 }
 
 void TestAccessibility::nameAndDescription_data()
@@ -119,12 +105,12 @@ void TestAccessibility::nameAndDescription_data()
     row("tool bar Aide", "main", "Aide", "Aide", "Affiche une aide d'utilisation.");
     row("tool bar Quitter", "main", "Quitter1", "Quitter", "Quitte l'application.");
 
-    row("menu Calculer", "main", "Calculer2", "Calculer", "Lance le calcul du poids idéal.");
-    row("menu A propos", "main", "Apropos2", "A propos", "A propos de Morphocalcule 1.1");
-    row("menu Aide", "main", "Aide1", "Aide", "Affiche une aide d'utilisation.");
-    row("menu Informations", "main", "Informations", "Informations",
+    row("menu Calculer", "menu", "Calculer2", "Calculer", "Lance le calcul du poids idéal.");
+    row("menu A propos", "menu", "Apropos2", "A propos", "A propos de Morphocalcule 1.1");
+    row("menu Aide", "menu", "Aide1", "Aide", "Affiche une aide d'utilisation.");
+    row("menu Informations", "menu", "Informations", "Informations",
         "Option d'affichage des panneaux d'information");
-    row("menu Quitter", "main", "Quitter2", "Quitter", "Quitte l'application.");
+    row("menu Quitter", "menu", "Quitter2", "Quitter", "Quitte l'application.");
 
     // The about box's hints have short parts only.
     row("about picture", "about", "ProgramIcon", "Click !", "");
@@ -134,9 +120,9 @@ void TestAccessibility::nameAndDescription_data()
     row("about version", "about", "Version", "Version 1.1", "");
 
     row("quit question", "question", "", "Confirmation", "Voulez-vous quitter Morphocalcule 1.1 ?");
-    row("quit question Oui", "question", "yes", "Oui", "Ferme Morphocalcule.");
-    row("quit question Non", "question", "no", "Non", "Laisse Morphocalcule ouvert.");
-    row("quit question Aide", "question", "help", "Aide", "Affiche l'aide sur la fermeture.");
+    row("quit question Oui", "question", "yesButton", "Oui", "Ferme Morphocalcule.");
+    row("quit question Non", "question", "noButton", "Non", "Laisse Morphocalcule ouvert.");
+    row("quit question Aide", "question", "helpButton", "Aide", "Affiche l'aide sur la fermeture.");
 }
 
 void TestAccessibility::nameAndDescription()
@@ -149,14 +135,14 @@ void TestAccessibility::nameAndDescription()
     QObject *target = find(window, object);
     QVERIFY(target);
     auto *action = qobject_cast<QAction *>(target);
-    QAccessibleInterface *readable = action ? menuItem(m_main->PopupMenu1, action)
+    QAccessibleInterface *readable = action ? menuItem(control<QMenu>(m_main, "PopupMenu1"), action)
                                             : QAccessible::queryAccessibleInterface(target);
     QVERIFY(readable);
     QCOMPARE(readable->text(QAccessible::Name), name);
     QCOMPARE(readable->text(QAccessible::Description), description);
     if (action) {
         QCOMPARE(readable->role(), QAccessible::MenuItem);
-        QCOMPARE(readable->parent()->object(), m_main->PopupMenu1);
+        QCOMPARE(readable->parent()->object(), control<QMenu>(m_main, "PopupMenu1"));
         QCOMPARE(readable->text(QAccessible::Accelerator),
                  action->text().mid(action->text().indexOf(u'&') + 1, 1).toUpper());
     }
@@ -164,19 +150,21 @@ void TestAccessibility::nameAndDescription()
 
 void TestAccessibility::resultLabelIsReadByItsText()
 {
-    QAccessibleInterface *result = QAccessible::queryAccessibleInterface(m_main->Label4);
-    m_main->Calculer1Click();
+    QAccessibleInterface *result =
+        QAccessible::queryAccessibleInterface(control<QLabel>(m_main, "Label4"));
+    control<QAction>(m_main, "Calculer2")->trigger();
     QCOMPARE(result->text(QAccessible::Name), QStringLiteral("57.50 Kg"));
-    m_main->RadioButton2->click();
+    control<QRadioButton>(m_main, "RadioButton2")->click();
     QCOMPARE(result->text(QAccessible::Name), QString());
     QCOMPARE(result->text(QAccessible::Description), ResultHint);
-    m_main->RadioButton1->click();
+    control<QRadioButton>(m_main, "RadioButton1")->click();
 }
 
 // A reader can press an item, and sees the check mark of "Informations".
 void TestAccessibility::menuItemActsAsTheMenuDoes()
 {
-    QAccessibleInterface *informations = menuItem(m_main->PopupMenu1, m_main->Informations);
+    QAccessibleInterface *informations =
+        menuItem(control<QMenu>(m_main, "PopupMenu1"), control<QAction>(m_main, "Informations"));
     QVERIFY(informations);
     QVERIFY(informations->state().checkable);
     QVERIFY(informations->state().checked);
@@ -184,11 +172,11 @@ void TestAccessibility::menuItemActsAsTheMenuDoes()
     QVERIFY(actions);
     QCOMPARE(actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
     actions->doAction(QAccessibleActionInterface::pressAction());
-    QVERIFY(!m_main->Informations->isChecked());
+    QVERIFY(!control<QAction>(m_main, "Informations")->isChecked());
     QVERIFY(!Application::instance()->showHint());
     QVERIFY(!informations->state().checked);
     actions->doAction(QAccessibleActionInterface::pressAction());
-    QVERIFY(m_main->Informations->isChecked());
+    QVERIFY(control<QAction>(m_main, "Informations")->isChecked());
     QVERIFY(Application::instance()->showHint());
 }
 

@@ -3,6 +3,7 @@
 #include "application/settings/settings.h"
 #include "platform/speedbar/speeditem.h"
 #include "platform/x11/x11window.h"
+#include "support/control.h"
 #include "support/filebytes.h"
 #include "support/layoutcheck.h"
 #include "support/x11probe.h"
@@ -10,6 +11,7 @@
 #include "ui/quit/quitquestion.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -254,7 +256,7 @@ void TestClosing::firstStartCreatesTheFileBeforeTheWindowShows()
 {
     m_window = std::make_unique<Principale>();
     QCOMPARE(settingsFile(), VersionOnly);
-    QVERIFY(m_window->Informations->isChecked());
+    QVERIFY(control<QAction>(m_window, "Informations")->isChecked());
     QVERIFY(Application::instance()->showHint());
     QVERIFY(m_help.isEmpty());
 }
@@ -293,7 +295,7 @@ void TestClosing::storedSwitchAndPosition()
     QVERIFY(FileBytes::write(Settings::path(), file));
 
     m_window = std::make_unique<Principale>();
-    QCOMPARE(m_window->Informations->isChecked(), informations);
+    QCOMPARE(control<QAction>(m_window, "Informations")->isChecked(), informations);
     QCOMPARE(app->showHint(), informations);
     QCOMPARE(m_window->pos(), position);
     QCOMPARE(settingsFile(), file + "\n" + VersionOnly);
@@ -321,32 +323,38 @@ void TestClosing::questionLooksAsDesigned()
                    {"-id", QString::number(question.winId()), "-notype", "_NET_WM_NAME"});
     QVERIFY(property.waitForFinished());
     QCOMPARE(property.readAllStandardOutput(), QByteArray("_NET_WM_NAME = \"Confirmation\"\n"));
-    QCOMPARE(question.textLabel->text(), QStringLiteral("Voulez-vous quitter Morphocalcule 1.1 ?"));
-    QVERIFY(!question.iconLabel->pixmap().isNull());
+    QCOMPARE(control<QLabel>(question, "textLabel")->text(),
+             QStringLiteral("Voulez-vous quitter Morphocalcule 1.1 ?"));
+    QVERIFY(!control<QLabel>(question, "iconLabel")->pixmap().isNull());
     QCOMPARE(question.windowModality(), Qt::ApplicationModal);
-    QVERIFY(question.yesButton->isDefault());
-    QCOMPARE(question.focusWidget(), question.yesButton);
+    QVERIFY(control<QPushButton>(question, "yesButton")->isDefault());
+    QCOMPARE(question.focusWidget(), control<QPushButton>(question, "yesButton"));
     QVERIFY(
         !(question.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QVERIFY(question.windowFlags() & Qt::WindowCloseButtonHint);
 
     // The icon at the left, the text beside it, wrapped within half the screen.
     const QRect screen = question.screen()->geometry();
-    QVERIFY(question.iconLabel->geometry().right() < question.textLabel->geometry().left());
-    QVERIFY(question.textLabel->wordWrap());
-    QVERIFY(question.textLabel->width() <= screen.width() / 2);
-    QVERIFY(question.textLabel->width() >=
-            question.textLabel->fontMetrics().horizontalAdvance(question.textLabel->text()));
+    QVERIFY(control<QLabel>(question, "iconLabel")->geometry().right() <
+            control<QLabel>(question, "textLabel")->geometry().left());
+    QVERIFY(control<QLabel>(question, "textLabel")->wordWrap());
+    QVERIFY(control<QLabel>(question, "textLabel")->width() <= screen.width() / 2);
+    QVERIFY(control<QLabel>(question, "textLabel")->width() >=
+            control<QLabel>(question, "textLabel")
+                ->fontMetrics()
+                .horizontalAdvance(control<QLabel>(question, "textLabel")->text()));
 
     // Three buttons of one size in one row below, centred.
-    const QList<QPushButton *> buttons{question.yesButton, question.noButton, question.helpButton};
+    const QList<QPushButton *> buttons{control<QPushButton>(question, "yesButton"),
+                                       control<QPushButton>(question, "noButton"),
+                                       control<QPushButton>(question, "helpButton")};
     const QStringList captions{"&Oui", "&Non", "&Aide"};
     for (int i = 0; i < buttons.size(); ++i) {
         QCOMPARE(buttons[i]->text(), captions[i]);
         QCOMPARE(buttons[i]->size(), buttons[0]->size());
         QCOMPARE(buttons[i]->y(), buttons[0]->y());
-        QVERIFY(buttons[i]->y() > question.textLabel->geometry().bottom());
-        QVERIFY(buttons[i]->y() > question.iconLabel->geometry().bottom());
+        QVERIFY(buttons[i]->y() > control<QLabel>(question, "textLabel")->geometry().bottom());
+        QVERIFY(buttons[i]->y() > control<QLabel>(question, "iconLabel")->geometry().bottom());
         QVERIFY(buttons[i]->fontMetrics().horizontalAdvance(captions[i].mid(1)) + 16 <=
                 buttons[i]->width());
         if (i > 0)
@@ -410,16 +418,16 @@ void TestClosing::answers()
         openAfterHelp = openAfterHelp && question->isVisible() && openQuestion() == question;
     };
     const int code = closeAndAnswer(
-        [this] { m_window->Quitter1Click(); },
+        [this] { control<QAction>(m_window, "Quitter2")->trigger(); },
         [&](QuitQuestion *question) {
             if (answer == u"Oui")
-                question->yesButton->click();
+                control<QPushButton>(question, "yesButton")->click();
             else if (answer == u"Enter")
                 key(question, Qt::Key_Return);
             else if (answer == u"Alt+O")
                 key(question, Qt::Key_O, Qt::AltModifier);
             else if (answer == u"Non")
-                QTest::mouseClick(question->noButton, Qt::LeftButton);
+                QTest::mouseClick(control<QPushButton>(question, "noButton"), Qt::LeftButton);
             else if (answer == u"Esc")
                 key(question, Qt::Key_Escape);
             else if (answer == u"Alt+N")
@@ -439,18 +447,20 @@ void TestClosing::answers()
             } else if (answer == u"close box")
                 X11Probe::sendDeleteRequest(quint32(question->winId()));
             else if (answer == u"Aide") {
-                askHelp(question, [&] { QTest::mouseClick(question->helpButton, Qt::LeftButton); });
-                question->noButton->click();
+                askHelp(question, [&] {
+                    QTest::mouseClick(control<QPushButton>(question, "helpButton"), Qt::LeftButton);
+                });
+                control<QPushButton>(question, "noButton")->click();
             } else if (answer == u"F1") {
                 askHelp(question, [&] { key(question, Qt::Key_F1); });
-                question->noButton->click();
+                control<QPushButton>(question, "noButton")->click();
             } else if (answer == u"F1 on Non") {
-                question->noButton->setFocus();
+                control<QPushButton>(question, "noButton")->setFocus();
                 askHelp(question, [&] { key(question, Qt::Key_F1); });
-                question->noButton->click();
+                control<QPushButton>(question, "noButton")->click();
             } else if (answer == u"Aide twice") {
-                askHelp(question, [&] { question->helpButton->click(); });
-                askHelp(question, [&] { question->helpButton->click(); });
+                askHelp(question, [&] { control<QPushButton>(question, "helpButton")->click(); });
+                askHelp(question, [&] { control<QPushButton>(question, "helpButton")->click(); });
                 key(question, Qt::Key_Enter);
             }
         });
@@ -477,7 +487,7 @@ void TestClosing::everyWayOfClosingAsks_data()
 {
     QTest::addColumn<QString>("way");
     QTest::newRow("popup menu item Quitter") << "menu";
-    QTest::newRow("Quitter handler") << "handler";
+    QTest::newRow("tool bar item Quitter") << "tool bar";
     QTest::newRow("close box") << "close box";
     QTest::newRow("close()") << "close";
 }
@@ -489,9 +499,9 @@ void TestClosing::everyWayOfClosingAsks()
     const int code = closeAndAnswer(
         [&] {
             if (way == u"menu")
-                m_window->Quitter2->trigger();
-            else if (way == u"handler")
-                m_window->Quitter1Click();
+                control<QAction>(m_window, "Quitter2")->trigger();
+            else if (way == u"tool bar")
+                QTest::mouseClick(control<QWidget>(m_window, "Quitter1"), Qt::LeftButton);
             else {
                 // The close box's request arrives through the X server, and both are
                 // asked about once the toolkit's close handling is over: wait until the
@@ -503,7 +513,7 @@ void TestClosing::everyWayOfClosingAsks()
                 QTRY_VERIFY(m_questions == 1 && !openQuestion());
             }
         },
-        [](QuitQuestion *question) { question->yesButton->click(); });
+        [](QuitQuestion *question) { control<QPushButton>(question, "yesButton")->click(); });
     QCOMPARE(m_questions, 1);
     QCOMPARE(code, 0);
     QCOMPARE(helpLog(), (QStringList{"quit 0", "quit 0"}));
@@ -518,13 +528,15 @@ void TestClosing::eachRequestAsksAFreshQuestion()
         first = question;
         QTest::keyClick(question->focusWidget(), Qt::Key_Escape);
     };
-    QCOMPARE(closeAndAnswer([this] { m_window->Quitter1Click(); }, answerNo), int(StillRunning));
+    QCOMPARE(
+        closeAndAnswer([this] { control<QAction>(m_window, "Quitter2")->trigger(); }, answerNo),
+        int(StillRunning));
     QVERIFY(!first); // released after its answer
     bool focusedOnOui = false;
-    const int code = closeAndAnswer([this] { m_window->Quitter1Click(); },
+    const int code = closeAndAnswer([this] { control<QAction>(m_window, "Quitter2")->trigger(); },
                                     [&](QuitQuestion *question) {
-                                        focusedOnOui =
-                                            question->focusWidget() == question->yesButton;
+                                        focusedOnOui = question->focusWidget() ==
+                                                       control<QPushButton>(question, "yesButton");
                                         QTest::keyClick(question->focusWidget(), Qt::Key_Return);
                                     });
     QCOMPARE(m_questions, 2);
@@ -581,7 +593,7 @@ void TestClosing::secondCloseRequestWhileAskingIsIgnored()
                 secondDealtWith = true;
             }
             mappedWhileAsking = m_window->windowHandle()->handle() && isMapped(main);
-            question->noButton->click();
+            control<QPushButton>(question, "noButton")->click();
         });
     QVERIFY(secondDealtWith);
     QVERIFY(mappedWhileAsking);
@@ -601,13 +613,14 @@ void TestClosing::secondCloseRequestWhileAskingIsIgnored()
 void TestClosing::savesTheSwitchAndWhereTheWindowWasMoved()
 {
     openWindow();
-    m_window->Informations->trigger();
+    control<QAction>(m_window, "Informations")->trigger();
     QVERIFY(!Application::instance()->showHint());
     m_window->move(m_window->pos() + QPoint(-300, 123));
     QTRY_COMPARE(m_window->frameGeometry().topLeft(), m_window->pos());
     const QPoint moved = m_window->pos();
-    const int code = closeAndAnswer([this] { m_window->Quitter1Click(); },
-                                    [](QuitQuestion *question) { question->yesButton->click(); });
+    const int code = closeAndAnswer(
+        [this] { control<QAction>(m_window, "Quitter2")->trigger(); },
+        [](QuitQuestion *question) { control<QPushButton>(question, "yesButton")->click(); });
     QCOMPARE(code, 0);
     QCOMPARE(settingsFile(), savedFile(moved, false));
 }
@@ -619,8 +632,9 @@ void TestClosing::saveKeepsOtherEntriesAndRewritesPosition()
                                                "\n[Informations]\nstatus=1\n"
                                                "\n[Autre]\ncl\xE9=\xE9t\xE9\n"));
     openWindow();
-    const int code = closeAndAnswer([this] { m_window->Quitter1Click(); },
-                                    [](QuitQuestion *question) { question->yesButton->click(); });
+    const int code = closeAndAnswer(
+        [this] { control<QAction>(m_window, "Quitter2")->trigger(); },
+        [](QuitQuestion *question) { control<QPushButton>(question, "yesButton")->click(); });
     QCOMPARE(code, 0);
     QCOMPARE(settingsFile(), "[Morphocalcule]\nversion=1.1\nauteur=moi\n"
                              "\n[Informations]\nstatus=1\n"
@@ -643,15 +657,15 @@ void TestClosing::unwritableFileIsReportedAndKeepsTheProgramRunning()
     QCOMPARE(boxes.titles, QStringList{"Morphocalcule"});
     QCOMPARE(boxes.icons, QList<QMessageBox::Icon>{QMessageBox::Critical});
     QCOMPARE(boxes.mainWindowShown, QList<bool>{false});
-    QVERIFY(m_window->Informations->isChecked());
+    QVERIFY(control<QAction>(m_window, "Informations")->isChecked());
     QVERIFY(app->showHint());
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 
     for (int attempt = 1; attempt <= 2; ++attempt) {
-        const int code =
-            closeAndAnswer([this] { m_window->Quitter1Click(); },
-                           [](QuitQuestion *question) { question->yesButton->click(); });
+        const int code = closeAndAnswer(
+            [this] { control<QAction>(m_window, "Quitter2")->trigger(); },
+            [](QuitQuestion *question) { control<QPushButton>(question, "yesButton")->click(); });
         QCOMPARE(code, int(StillRunning));
         QCOMPARE(m_questions, attempt);
         QCOMPARE(boxes.texts.size(), 1 + attempt);
@@ -664,8 +678,8 @@ void TestClosing::unwritableFileIsReportedAndKeepsTheProgramRunning()
         QVERIFY(QFileInfo(Settings::path()).isDir());
     }
     // And the window is still in use.
-    m_window->Calculer2->trigger();
-    QCOMPARE(m_window->Label4->text(), QStringLiteral("57.50 Kg"));
+    control<QAction>(m_window, "Calculer2")->trigger();
+    QCOMPARE(control<QLabel>(m_window, "Label4")->text(), QStringLiteral("57.50 Kg"));
 }
 
 void TestClosing::sessionEndAsksTheQuestionOnly_data()
@@ -686,9 +700,9 @@ void TestClosing::sessionEndAsksTheQuestionOnly()
     const int code = closeAndAnswer([&] { agreed = m_window->agreesToEndSession(); },
                                     [&](QuitQuestion *question) {
                                         if (answer == u"Oui")
-                                            question->yesButton->click();
+                                            control<QPushButton>(question, "yesButton")->click();
                                         else if (answer == u"Non")
-                                            question->noButton->click();
+                                            control<QPushButton>(question, "noButton")->click();
                                         else
                                             X11Probe::sendDeleteRequest(quint32(question->winId()));
                                     });
@@ -731,7 +745,7 @@ int runUntilTheSessionEnds(char *programName)
         QObject::connect(watch, &QTimer::timeout, window.get(), [window = window.get(), watch] {
             if (QuitQuestion *question = openQuestion()) {
                 std::printf("asked\n");
-                question->yesButton->click();
+                control<QPushButton>(question, "yesButton")->click();
             } else if (window->isVisible() && watch->property("sent").isNull()) {
                 watch->setProperty("sent", true);
                 std::printf("shown\n");

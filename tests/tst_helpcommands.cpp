@@ -1,8 +1,10 @@
 #include "platform/help/helpcontext.h"
 #include "platform/widgets/spinedit.h"
 #include "support/applicationtest.h"
+#include "support/control.h"
 #include "ui/main/principale.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -89,15 +91,16 @@ void TestHelpCommands::cleanup()
 
 void TestHelpCommands::openPopup()
 {
-    QTest::mouseClick(m_window->Label5, Qt::RightButton, {}, QPoint(5, 5));
-    QTRY_VERIFY(m_window->PopupMenu1->isVisible());
+    QTest::mouseClick(control<QLabel>(m_window, "Label5"), Qt::RightButton, {}, QPoint(5, 5));
+    QTRY_VERIFY(control<QMenu>(m_window, "PopupMenu1")->isVisible());
 }
 
 void TestHelpCommands::aideInThePopupAsksForTheContents()
 {
     openPopup();
-    QMenu *menu = m_window->PopupMenu1;
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(m_window->Aide1).center());
+    QMenu *menu = control<QMenu>(m_window, "PopupMenu1");
+    QTest::mouseClick(menu, Qt::LeftButton, {},
+                      menu->actionGeometry(control<QAction>(m_window, "Aide1")).center());
     QTRY_VERIFY(!menu->isVisible());
     QCOMPARE(m_requests,
              (QList<Request>{{Application::HelpContents, 0, QStringLiteral("Corpidex.hlp")}}));
@@ -117,13 +120,13 @@ void TestHelpCommands::f1OverTheMainWindowAsksForNothing()
     QFETCH(QString, focus);
     QWidget *target = m_window.get();
     if (!focus.isEmpty()) {
-        target = m_window->findChild<QWidget *>(focus);
+        target = control<QWidget>(m_window, focus);
         target->setFocus(Qt::OtherFocusReason);
         QTRY_COMPARE(QApplication::focusWidget(), target);
     } else if (QWidget *focused = QApplication::focusWidget()) {
         focused->clearFocus();
     }
-    const QString heightText = m_window->Edit1->text();
+    const QString heightText = control<SpinEdit>(m_window, "Edit1")->text();
     F1Spy spy;
     target->installEventFilter(&spy);
 
@@ -132,7 +135,7 @@ void TestHelpCommands::f1OverTheMainWindowAsksForNothing()
 
     QVERIFY(m_requests.isEmpty());
     QCOMPARE(spy.seen, 0);
-    QCOMPARE(m_window->Edit1->text(), heightText);
+    QCOMPARE(control<SpinEdit>(m_window, "Edit1")->text(), heightText);
     QVERIFY(!QApplication::activeModalWidget());
 }
 
@@ -150,22 +153,22 @@ void TestHelpCommands::f1OnAHighlightedPopupItemAsksForContextZero()
 {
     QFETCH(QString, item);
     openPopup();
-    QMenu *menu = m_window->PopupMenu1;
+    QMenu *menu = control<QMenu>(m_window, "PopupMenu1");
     QAction *action = nullptr;
     for (QAction *candidate : menu->actions())
         action = candidate->text() == item ? candidate : action;
     QVERIFY(action);
     QTest::mouseMove(menu, menu->actionGeometry(action).center());
     QTRY_COMPARE(menu->activeAction(), action);
-    const bool checked = m_window->Informations->isChecked();
+    const bool checked = control<QAction>(m_window, "Informations")->isChecked();
 
     QTest::keyClick(menu, Qt::Key_F1);
 
     QCOMPARE(m_requests,
              (QList<Request>{{Application::HelpContext, 0, QStringLiteral("Corpidex.hlp")}}));
     // Asking for help chooses nothing.
-    QVERIFY(m_window->Label4->text().isEmpty());
-    QCOMPARE(m_window->Informations->isChecked(), checked);
+    QVERIFY(control<QLabel>(m_window, "Label4")->text().isEmpty());
+    QCOMPARE(control<QAction>(m_window, "Informations")->isChecked(), checked);
     QVERIFY(m_window->isVisible());
     menu->hide();
 }
@@ -173,7 +176,7 @@ void TestHelpCommands::f1OnAHighlightedPopupItemAsksForContextZero()
 void TestHelpCommands::f1OnThePopupWithNothingHighlightedAsksForNothing()
 {
     openPopup();
-    QMenu *menu = m_window->PopupMenu1;
+    QMenu *menu = control<QMenu>(m_window, "PopupMenu1");
     QVERIFY(!menu->activeAction());
     QTest::keyClick(menu, Qt::Key_F1);
     QVERIFY(m_requests.isEmpty());

@@ -8,6 +8,7 @@
 #include "platform/widgets/stretchedimage.h"
 #include "platform/x11/x11window.h"
 #include "support/applicationtest.h"
+#include "support/control.h"
 #include "support/imagecolours.h"
 #include "support/pointer.h"
 #include "support/x11probe.h"
@@ -151,13 +152,8 @@ void TestHighDpi::cleanup()
 
 QWidget *TestHighDpi::widget(const QString &name) const
 {
-    if (name == u"SpinButton")
-        return m_window->Edit1->findChild<SpinButton *>();
-    if (auto *item = m_window->findChild<SpeedItem *>(name))
-        return item->button();
-    if (QWidget *inMain = m_window->findChild<QWidget *>(name))
-        return inMain;
-    return m_about->findChild<QWidget *>(name);
+    // The Ok button is the about box's, every other control the main window's.
+    return name == u"BitBtn1" ? control<QWidget>(m_about, name) : control<QWidget>(m_window, name);
 }
 
 // Laid out as designed, in logical pixels; twice as many pixels on the screen.
@@ -199,15 +195,16 @@ void TestHighDpi::textsFitTheirControls()
         const int width = label->fontMetrics().horizontalAdvance(label->text());
         QVERIFY2(width <= label->width(), qPrintable(label->text()));
     }
-    for (const QRadioButton *button : {m_window->RadioButton1, m_window->RadioButton2})
+    for (const QRadioButton *button : {control<QRadioButton>(m_window, "RadioButton1"),
+                                       control<QRadioButton>(m_window, "RadioButton2")})
         QVERIFY2(button->sizeHint().width() <= button->width(), qPrintable(button->text()));
-    for (const SpeedItem *item : m_window->SpeedBar1->items()) {
+    for (const SpeedItem *item : control<SpeedBar>(m_window, "SpeedBar1")->items()) {
         const SpeedbarButton *button = item->button();
         const int width = button->fontMetrics().horizontalAdvance(button->text());
         QVERIFY2(width <= button->width() - 2 * SpeedbarButton::FrameWidth,
                  qPrintable(button->text()));
     }
-    const QPushButton *ok = m_about->BitBtn1;
+    const QPushButton *ok = control<QPushButton>(m_about, "BitBtn1");
     QVERIFY(ok->iconSize().width() + ok->fontMetrics().horizontalAdvance(ok->text()) < ok->width());
 }
 
@@ -266,9 +263,11 @@ void TestHighDpi::pixelArtKeepsItsEdges()
 // by whole pixels, so it shows the art's colours and no others.
 void TestHighDpi::stretchedPictureBlendsNoColours()
 {
-    const QImage art =
-        m_about->ProgramIcon->picture().toImage().convertToFormat(QImage::Format_ARGB32);
-    const QImage shown = grabbed(m_about->ProgramIcon);
+    const QImage art = control<StretchedImage>(m_about, "ProgramIcon")
+                           ->picture()
+                           .toImage()
+                           .convertToFormat(QImage::Format_ARGB32);
+    const QImage shown = grabbed(control<StretchedImage>(m_about, "ProgramIcon"));
     QCOMPARE(shown.size(), QSize(100, 100));
     QCOMPARE(ImageColours::of(shown), ImageColours::of(art));
 }
@@ -292,7 +291,7 @@ void TestHighDpi::cursorsDoubleWithTheirHotSpots()
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
 
-    const SpeedBar *bar = m_window->SpeedBar1;
+    const SpeedBar *bar = control<SpeedBar>(m_window, "SpeedBar1");
     if (dragging) {
         const QPoint background(250, 30);
         QVERIFY(movePointer(bar, background));
@@ -300,7 +299,7 @@ void TestHighDpi::cursorsDoubleWithTheirHotSpots()
         QVERIFY(movePointer(bar, background + QPoint(0, 10)));
         QTRY_VERIFY(bar->isDragging());
     } else {
-        QVERIFY(movePointer(m_window->Calculer1->button(), QPoint(27, 27)));
+        QVERIFY(movePointer(control<SpeedItem>(m_window, "Calculer1")->button(), QPoint(27, 27)));
     }
     const QImage expected = cursorArt(art);
     X11Probe::Cursor shown;

@@ -4,6 +4,7 @@
 #include "platform/widgets/spinedit.h"
 #include "platform/widgets/stretchedimage.h"
 #include "support/applicationtest.h"
+#include "support/control.h"
 #include "support/memoryusage.h"
 #include "ui/about/aboutbox.h"
 #include "ui/main/principale.h"
@@ -60,8 +61,8 @@ void TestLongRuns::creditsRollForTenMinutes()
     AboutBox box;
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
-    QTest::mouseClick(box.ProgramIcon, Qt::LeftButton);
-    SecretPanel *const panel = box.SecretPanel1;
+    QTest::mouseClick(control<StretchedImage>(box, "ProgramIcon"), Qt::LeftButton);
+    SecretPanel *const panel = control<SecretPanel>(box, "SecretPanel1");
     QVERIFY(panel->isActive());
 
     // Each step drawn and shown, as the roll's timer has it done.
@@ -85,15 +86,16 @@ void TestLongRuns::tenThousandComputeCommands()
     Principale window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    SpeedbarButton *const calculer = window.Calculer1->button();
+    SpeedbarButton *const calculer = control<SpeedItem>(window, "Calculer1")->button();
 
     // Every height that the spin buttons reach, in turn, computed with the tool bar.
     bool allShown = true;
     const auto compute = [&](int commands) {
         for (int i = 0; i < commands; ++i) {
-            window.Edit1->setValue(100 + (i % 301) * 0.5);
+            control<SpinEdit>(window, "Edit1")->setValue(100 + (i % 301) * 0.5);
             QTest::mouseClick(calculer, Qt::LeftButton);
-            allShown = allShown && window.Label4->text().endsWith(QStringLiteral(" Kg"));
+            allShown = allShown &&
+                       control<QLabel>(window, "Label4")->text().endsWith(QStringLiteral(" Kg"));
         }
     };
     compute(301);

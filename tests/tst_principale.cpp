@@ -8,16 +8,19 @@
 #include "platform/widgets/spinedit.h"
 #include "platform/widgets/statusbar.h"
 #include "support/applicationtest.h"
+#include "support/control.h"
 #include "support/layoutcheck.h"
 #include "ui/main/principale.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QWindow>
 #include <clocale>
@@ -89,6 +92,9 @@ private slots:
     void arrowKeysGoRoundTheRadioButtons_data();
     void arrowKeysGoRoundTheRadioButtons();
     void popupMenuItems();
+    void toolBarItemsPresentTheMenuActions_data();
+    void toolBarItemsPresentTheMenuActions();
+    void toolBarClickTriggersTheMenuAction();
     void rightReleaseOpensPopup_data();
     void rightReleaseOpensPopup();
 
@@ -113,7 +119,6 @@ private slots:
     void clockTicksNoEarlierThanEachSecond();
 
 private:
-    QWidget *control(const QString &name) const;
     void activate();
 
     std::unique_ptr<Principale> m_window;
@@ -130,14 +135,6 @@ void TestPrincipale::init()
 void TestPrincipale::cleanup()
 {
     m_window.reset();
-}
-
-// A control of the window by name; "spin button" is the height field's.
-QWidget *TestPrincipale::control(const QString &name) const
-{
-    if (name == u"spin button")
-        return m_window->Edit1->findChild<SpinButton *>();
-    return m_window->findChild<QWidget *>(name);
 }
 
 void TestPrincipale::activate()
@@ -204,7 +201,7 @@ void TestPrincipale::layout()
     QFETCH(QColor, color);
 
     QCOMPARE(m_window->size(), QSize(427, 232));
-    auto *widget = m_window->findChild<QWidget *>(name);
+    auto *widget = control<QWidget>(m_window, name);
     QVERIFY(widget);
     QCOMPARE(widget->parentWidget()->objectName(), parent);
     QCOMPARE(widget->geometry(), geometry);
@@ -224,8 +221,8 @@ void TestPrincipale::nothingSpillsOverlapsOrIsCutOff()
 {
     QVERIFY2(LayoutCheck::faults(m_window.get()).isEmpty(),
              qPrintable(LayoutCheck::faults(m_window.get()).join(u"; ")));
-    m_window->Calculer1Click();
-    QVERIFY(!m_window->Label4->text().isEmpty());
+    control<QAction>(m_window, "Calculer2")->trigger();
+    QVERIFY(!control<QLabel>(m_window, "Label4")->text().isEmpty());
     QVERIFY2(LayoutCheck::faults(m_window.get()).isEmpty(),
              qPrintable(LayoutCheck::faults(m_window.get()).join(u"; ")));
 }
@@ -233,19 +230,21 @@ void TestPrincipale::nothingSpillsOverlapsOrIsCutOff()
 void TestPrincipale::startState()
 {
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Morphocalcule"));
-    QVERIFY(m_window->RadioButton1->isChecked());
-    QVERIFY(!m_window->RadioButton2->isChecked());
-    QVERIFY(m_window->Label4->text().isEmpty());
-    QCOMPARE(m_window->Edit1->value(), 160.0);
-    QCOMPARE(HintText::of(m_window->Label4), QStringLiteral("Résultat|Résultat du calcul."));
-    QCOMPARE(HintText::of(m_window->Label5), QStringLiteral("Résultat|Résultat du calcul."));
-    QCOMPARE(HintText::of(m_window->Panel1),
+    QVERIFY(control<QRadioButton>(m_window, "RadioButton1")->isChecked());
+    QVERIFY(!control<QRadioButton>(m_window, "RadioButton2")->isChecked());
+    QVERIFY(control<QLabel>(m_window, "Label4")->text().isEmpty());
+    QCOMPARE(control<SpinEdit>(m_window, "Edit1")->value(), 160.0);
+    QCOMPARE(HintText::of(control<QLabel>(m_window, "Label4")),
+             QStringLiteral("Résultat|Résultat du calcul."));
+    QCOMPARE(HintText::of(control<QLabel>(m_window, "Label5")),
+             QStringLiteral("Résultat|Résultat du calcul."));
+    QCOMPARE(HintText::of(control<BevelPanel>(m_window, "Panel1")),
              QStringLiteral("Taille|Entrer votre taille en cm (mini 100 cm)."));
-    QCOMPARE(HintText::of(m_window->Panel2),
+    QCOMPARE(HintText::of(control<BevelPanel>(m_window, "Panel2")),
              QStringLiteral("Choix du sexe|Sélectionner votre sexe."));
-    for (QWidget *inner :
-         {static_cast<QWidget *>(m_window->Edit1), static_cast<QWidget *>(m_window->RadioButton1),
-          static_cast<QWidget *>(m_window->Label1)})
+    for (QWidget *inner : {static_cast<QWidget *>(control<SpinEdit>(m_window, "Edit1")),
+                           static_cast<QWidget *>(control<QRadioButton>(m_window, "RadioButton1")),
+                           static_cast<QWidget *>(control<QLabel>(m_window, "Label1"))})
         QVERIFY(HintText::of(inner).isEmpty());
 }
 
@@ -253,18 +252,18 @@ void TestPrincipale::tabOrder()
 {
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-    m_window->Edit1->setFocus();
-    QTest::keyClick(m_window->Edit1, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), m_window->RadioButton1);
-    QTest::keyClick(m_window->RadioButton1, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), m_window->Edit1);
+    control<SpinEdit>(m_window, "Edit1")->setFocus();
+    QTest::keyClick(control<SpinEdit>(m_window, "Edit1"), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), control<QRadioButton>(m_window, "RadioButton1"));
+    QTest::keyClick(control<QRadioButton>(m_window, "RadioButton1"), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), control<SpinEdit>(m_window, "Edit1"));
 
-    m_window->RadioButton2->click();
-    QTest::keyClick(m_window->Edit1, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), m_window->RadioButton2);
-    QTest::keyClick(m_window->RadioButton2, Qt::Key_Up);
-    QCOMPARE(QApplication::focusWidget(), m_window->RadioButton1);
-    QVERIFY(m_window->RadioButton1->isChecked());
+    control<QRadioButton>(m_window, "RadioButton2")->click();
+    QTest::keyClick(control<SpinEdit>(m_window, "Edit1"), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), control<QRadioButton>(m_window, "RadioButton2"));
+    QTest::keyClick(control<QRadioButton>(m_window, "RadioButton2"), Qt::Key_Up);
+    QCOMPARE(QApplication::focusWidget(), control<QRadioButton>(m_window, "RadioButton1"));
+    QVERIFY(control<QRadioButton>(m_window, "RadioButton1")->isChecked());
 }
 
 void TestPrincipale::arrowKeysGoRoundTheRadioButtons_data()
@@ -291,14 +290,14 @@ void TestPrincipale::arrowKeysGoRoundTheRadioButtons()
     QFETCH(QString, focused);
     QFETCH(QString, reached);
     activate();
-    auto *from = m_window->findChild<QRadioButton *>(focused);
-    auto *to = m_window->findChild<QRadioButton *>(reached);
-    auto *field = m_window->findChild<SpinEdit *>("Edit1");
-    auto *result = m_window->findChild<QLabel *>("Label4");
+    auto *from = control<QRadioButton>(m_window, focused);
+    auto *to = control<QRadioButton>(m_window, reached);
+    auto *field = control<SpinEdit>(m_window, "Edit1");
+    auto *result = control<QLabel>(m_window, "Label4");
     from->click();
     from->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), from);
-    m_window->findChild<SpeedItem *>("Calculer1")->button()->click();
+    control<SpeedItem>(m_window, "Calculer1")->button()->click();
     QVERIFY(!result->text().isEmpty());
 
     QTest::keyClick(from, key);
@@ -315,7 +314,7 @@ void TestPrincipale::arrowKeysGoRoundTheRadioButtons()
 
 void TestPrincipale::popupMenuItems()
 {
-    const QList<QAction *> items = m_window->PopupMenu1->actions();
+    const QList<QAction *> items = control<QMenu>(m_window, "PopupMenu1")->actions();
     QCOMPARE(items.size(), 7);
     const QStringList captions = {"&Calculer",     "&A propos", "A&ide",   "",
                                   "I&nformations", "",          "&Quitter"};
@@ -332,8 +331,53 @@ void TestPrincipale::popupMenuItems()
         QCOMPARE(HintText::of(items[i]), hints[i]);
         QVERIFY(items[i]->shortcut().isEmpty());
     }
-    QVERIFY(m_window->Informations->isCheckable());
-    QVERIFY(m_window->Informations->isChecked());
+    QVERIFY(control<QAction>(m_window, "Informations")->isCheckable());
+    QVERIFY(control<QAction>(m_window, "Informations")->isChecked());
+}
+
+void TestPrincipale::toolBarItemsPresentTheMenuActions_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("Calculer") << "Calculer1"
+                              << "Calculer2"
+                              << "Calculer"
+                              << "Calculer|Lance le calcul du poids idéal.";
+    QTest::newRow("A propos") << "Apropos1"
+                              << "Apropos2"
+                              << "A propos"
+                              << "A propos|A propos de Morphocalcule 1.1";
+    QTest::newRow("Aide") << "Aide"
+                          << "Aide1"
+                          << "Aide"
+                          << "Aide|Affiche une aide d'utilisation.";
+    QTest::newRow("Quitter") << "Quitter1"
+                             << "Quitter2"
+                             << "Quitter"
+                             << "Quitter|Quitte l'application.";
+}
+
+// Each command is one action: the tool bar item shows the popup menu's.
+void TestPrincipale::toolBarItemsPresentTheMenuActions()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, action);
+    QFETCH(QString, caption);
+    QFETCH(QString, hint);
+    auto *speedItem = control<SpeedItem>(m_window, item);
+    QCOMPARE(speedItem->defaultAction(), control<QAction>(m_window, action));
+    QCOMPARE(speedItem->caption(), caption);
+    QCOMPARE(speedItem->hint(), hint);
+}
+
+void TestPrincipale::toolBarClickTriggersTheMenuAction()
+{
+    QSignalSpy triggered(control<QAction>(m_window, "Calculer2"), &QAction::triggered);
+    QTest::mouseClick(control<SpeedItem>(m_window, "Calculer1")->button(), Qt::LeftButton);
+    QCOMPARE(triggered.size(), 1);
+    QCOMPARE(control<QLabel>(m_window, "Label4")->text(), QStringLiteral("57.50 Kg"));
 }
 
 void TestPrincipale::rightReleaseOpensPopup_data()
@@ -349,18 +393,17 @@ void TestPrincipale::rightReleaseOpensPopup_data()
 void TestPrincipale::rightReleaseOpensPopup()
 {
     QFETCH(QString, target);
-    QWidget *widget =
-        target == u"Principale" ? m_window.get() : m_window->findChild<QWidget *>(target);
+    QWidget *widget = target == u"Principale" ? m_window.get() : control<QWidget>(m_window, target);
     QVERIFY(widget);
     const QPoint at(5, 5);
     QTest::mousePress(widget, Qt::RightButton, {}, at);
-    QVERIFY(!m_window->PopupMenu1->isVisible());
+    QVERIFY(!control<QMenu>(m_window, "PopupMenu1")->isVisible());
     QTest::mouseRelease(widget, Qt::RightButton, {}, at);
-    QTRY_VERIFY(m_window->PopupMenu1->isVisible());
-    QCOMPARE(m_window->PopupMenu1->pos(), widget->mapToGlobal(at));
+    QTRY_VERIFY(control<QMenu>(m_window, "PopupMenu1")->isVisible());
+    QCOMPARE(control<QMenu>(m_window, "PopupMenu1")->pos(), widget->mapToGlobal(at));
     // The field's own edit menu never shows.
     QCOMPARE(m_window->findChildren<QMenu *>().size(), 1);
-    m_window->PopupMenu1->hide();
+    control<QMenu>(m_window, "PopupMenu1")->hide();
 }
 
 void TestPrincipale::workedValues_data()
@@ -415,72 +458,75 @@ void TestPrincipale::workedValues()
     QFETCH(QString, result);
     QFETCH(QString, fieldAfter);
 
-    useLocale(m_window->Edit1, locale.toLatin1().constData());
-    QTest::mouseClick(man ? m_window->RadioButton1 : m_window->RadioButton2, Qt::LeftButton);
-    typeInto(m_window->Edit1, typed);
-    QCOMPARE(m_window->Edit1->text(), typed);
-    m_window->Calculer2->trigger();
-    QCOMPARE(m_window->Label4->text(), result);
-    QCOMPARE(m_window->Edit1->text(), fieldAfter.isEmpty() ? typed : fieldAfter);
-    QCOMPARE(m_window->Label4->pos(), QPoint(210, 178));
+    useLocale(control<SpinEdit>(m_window, "Edit1"), locale.toLatin1().constData());
+    QTest::mouseClick(man ? control<QRadioButton>(m_window, "RadioButton1")
+                          : control<QRadioButton>(m_window, "RadioButton2"),
+                      Qt::LeftButton);
+    typeInto(control<SpinEdit>(m_window, "Edit1"), typed);
+    QCOMPARE(control<SpinEdit>(m_window, "Edit1")->text(), typed);
+    control<QAction>(m_window, "Calculer2")->trigger();
+    QCOMPARE(control<QLabel>(m_window, "Label4")->text(), result);
+    QCOMPARE(control<SpinEdit>(m_window, "Edit1")->text(),
+             fieldAfter.isEmpty() ? typed : fieldAfter);
+    QCOMPARE(control<QLabel>(m_window, "Label4")->pos(), QPoint(210, 178));
     if (!result.isEmpty())
-        QCOMPARE(m_window->Label4->width(),
-                 m_window->Label4->fontMetrics().horizontalAdvance(result));
+        QCOMPARE(control<QLabel>(m_window, "Label4")->width(),
+                 control<QLabel>(m_window, "Label4")->fontMetrics().horizontalAdvance(result));
     std::setlocale(LC_ALL, "C.UTF-8");
 }
 
 void TestPrincipale::clearRule()
 {
     Principale &w = *m_window;
-    w.Calculer2->trigger();
-    QCOMPARE(w.Label4->text(), QStringLiteral("57.50 Kg"));
+    control<QAction>(w, "Calculer2")->trigger();
+    QCOMPARE(control<QLabel>(w, "Label4")->text(), QStringLiteral("57.50 Kg"));
 
-    QTest::mouseClick(w.RadioButton1, Qt::LeftButton); // already checked
-    QCOMPARE(w.Label4->text(), QStringLiteral("57.50 Kg"));
-    QTest::mouseClick(w.RadioButton2, Qt::LeftButton);
-    QVERIFY(w.Label4->text().isEmpty());
+    QTest::mouseClick(control<QRadioButton>(w, "RadioButton1"), Qt::LeftButton); // already checked
+    QCOMPARE(control<QLabel>(w, "Label4")->text(), QStringLiteral("57.50 Kg"));
+    QTest::mouseClick(control<QRadioButton>(w, "RadioButton2"), Qt::LeftButton);
+    QVERIFY(control<QLabel>(w, "Label4")->text().isEmpty());
 
-    w.Calculer2->trigger();
-    QCOMPARE(w.Label4->text(), QStringLiteral("55.00 Kg"));
-    w.Edit1->setFocus();
-    w.Edit1->end(false);
-    QTest::keyClick(w.Edit1, Qt::Key_5);
-    QVERIFY(w.Label4->text().isEmpty());
+    control<QAction>(w, "Calculer2")->trigger();
+    QCOMPARE(control<QLabel>(w, "Label4")->text(), QStringLiteral("55.00 Kg"));
+    control<SpinEdit>(w, "Edit1")->setFocus();
+    control<SpinEdit>(w, "Edit1")->end(false);
+    QTest::keyClick(control<SpinEdit>(w, "Edit1"), Qt::Key_5);
+    QVERIFY(control<QLabel>(w, "Label4")->text().isEmpty());
 
-    w.Edit1->setValue(250);
-    w.Calculer2->trigger();
-    QCOMPARE(w.Label4->text(), QStringLiteral("100.00 Kg"));
-    QTest::keyClick(w.Edit1, Qt::Key_Up); // clamped back to the same text
-    QCOMPARE(w.Label4->text(), QStringLiteral("100.00 Kg"));
-    QTest::keyClick(w.Edit1, Qt::Key_Down);
-    QVERIFY(w.Label4->text().isEmpty());
+    control<SpinEdit>(w, "Edit1")->setValue(250);
+    control<QAction>(w, "Calculer2")->trigger();
+    QCOMPARE(control<QLabel>(w, "Label4")->text(), QStringLiteral("100.00 Kg"));
+    QTest::keyClick(control<SpinEdit>(w, "Edit1"), Qt::Key_Up); // clamped back to the same text
+    QCOMPARE(control<QLabel>(w, "Label4")->text(), QStringLiteral("100.00 Kg"));
+    QTest::keyClick(control<SpinEdit>(w, "Edit1"), Qt::Key_Down);
+    QVERIFY(control<QLabel>(w, "Label4")->text().isEmpty());
 }
 
 void TestPrincipale::computeTwiceShowsTheSameText()
 {
-    m_window->Calculer2->trigger();
-    m_window->Calculer2->trigger();
-    QCOMPARE(m_window->Label4->text(), QStringLiteral("57.50 Kg"));
+    control<QAction>(m_window, "Calculer2")->trigger();
+    control<QAction>(m_window, "Calculer2")->trigger();
+    QCOMPARE(control<QLabel>(m_window, "Label4")->text(), QStringLiteral("57.50 Kg"));
 }
 
 void TestPrincipale::overflowIsReportedAndLeavesTheResultEmpty()
 {
-    m_window->Calculer2->trigger();
-    typeInto(m_window->Edit1, QStringLiteral("1") + QString(39, u'0'));
+    control<QAction>(m_window, "Calculer2")->trigger();
+    typeInto(control<SpinEdit>(m_window, "Edit1"), QStringLiteral("1") + QString(39, u'0'));
     MessageBoxWatcher watcher;
     watcher.arm();
-    m_window->Calculer2->trigger();
+    control<QAction>(m_window, "Calculer2")->trigger();
     QCOMPARE(watcher.title, QStringLiteral("Morphocalcule"));
     QCOMPARE(watcher.text, QStringLiteral("Débordement flottant."));
     QCOMPARE(watcher.icon, QMessageBox::Critical);
     QCOMPARE(watcher.buttons, 1);
-    QVERIFY(m_window->Label4->text().isEmpty());
+    QVERIFY(control<QLabel>(m_window, "Label4")->text().isEmpty());
     QVERIFY(m_window->isVisible());
 
     // The program goes on: the next command works.
-    typeInto(m_window->Edit1, QStringLiteral("160"));
-    m_window->Calculer2->trigger();
-    QCOMPARE(m_window->Label4->text(), QStringLiteral("57.50 Kg"));
+    typeInto(control<SpinEdit>(m_window, "Edit1"), QStringLiteral("160"));
+    control<QAction>(m_window, "Calculer2")->trigger();
+    QCOMPARE(control<QLabel>(m_window, "Label4")->text(), QStringLiteral("57.50 Kg"));
 }
 
 void TestPrincipale::exceptionReportAddsAFullStop_data()
@@ -514,11 +560,11 @@ void TestPrincipale::informationsTogglesTheSwitch()
 {
     Application *app = Application::instance();
     QVERIFY(app->showHint());
-    m_window->Informations->trigger();
-    QVERIFY(!m_window->Informations->isChecked());
+    control<QAction>(m_window, "Informations")->trigger();
+    QVERIFY(!control<QAction>(m_window, "Informations")->isChecked());
     QVERIFY(!app->showHint());
-    m_window->Informations->trigger();
-    QVERIFY(m_window->Informations->isChecked());
+    control<QAction>(m_window, "Informations")->trigger();
+    QVERIFY(control<QAction>(m_window, "Informations")->isChecked());
     QVERIFY(app->showHint());
 }
 
@@ -530,7 +576,7 @@ void TestPrincipale::otherButtonsLeaveFocusTextAndResult_data()
 
     const QList<std::pair<const char *, QPoint>> targets = {
         {"RadioButton1", {5, 8}}, {"RadioButton2", {5, 8}}, {"RadioButton2", {100, 8}},
-        {"Edit1", {10, 10}},      {"spin button", {2, 2}},  {"Panel1", {5, 5}},
+        {"Edit1", {10, 10}},      {"SpinButton", {2, 2}},   {"Panel1", {5, 5}},
         {"Label5", {5, 5}},       {"Principale", {5, 170}},
     };
     for (const auto &[name, at] : targets) {
@@ -551,29 +597,29 @@ void TestPrincipale::otherButtonsLeaveFocusTextAndResult()
     QFETCH(Qt::MouseButton, button);
     Principale &w = *m_window;
     activate();
-    typeInto(w.Edit1, QStringLiteral("300"));
-    w.Calculer2->trigger();
-    QCOMPARE(w.Label4->text(), QStringLiteral("162.50 Kg"));
+    typeInto(control<SpinEdit>(w, "Edit1"), QStringLiteral("300"));
+    control<QAction>(w, "Calculer2")->trigger();
+    QCOMPARE(control<QLabel>(w, "Label4")->text(), QStringLiteral("162.50 Kg"));
 
-    QWidget *widget = target == u"Principale" ? m_window.get() : control(target);
+    QWidget *widget = target == u"Principale" ? m_window.get() : control<QWidget>(m_window, target);
     QVERIFY(widget);
     QWindow *window = w.windowHandle();
     QTest::mouseClick(window, button, {}, widget->mapTo(&w, at));
-    QCOMPARE(w.PopupMenu1->isVisible(), button == Qt::RightButton);
-    w.PopupMenu1->hide();
+    QCOMPARE(control<QMenu>(w, "PopupMenu1")->isVisible(), button == Qt::RightButton);
+    control<QMenu>(w, "PopupMenu1")->hide();
     // The second press of a right double click would land in the open popup.
     if (button != Qt::RightButton)
         QTest::mouseDClick(window, button, {}, widget->mapTo(&w, at));
-    QCOMPARE(w.focusWidget(), w.Edit1);
+    QCOMPARE(w.focusWidget(), control<SpinEdit>(w, "Edit1"));
     activate();
-    QCOMPARE(QApplication::focusWidget(), w.Edit1);
-    QCOMPARE(w.Edit1->text(), QStringLiteral("300"));
-    QCOMPARE(w.Label4->text(), QStringLiteral("162.50 Kg"));
-    QVERIFY(w.RadioButton1->isChecked());
+    QCOMPARE(QApplication::focusWidget(), control<SpinEdit>(w, "Edit1"));
+    QCOMPARE(control<SpinEdit>(w, "Edit1")->text(), QStringLiteral("300"));
+    QCOMPARE(control<QLabel>(w, "Label4")->text(), QStringLiteral("162.50 Kg"));
+    QVERIFY(control<QRadioButton>(w, "RadioButton1")->isChecked());
 
     // The popup's compute still sees what was typed.
-    w.Calculer2->trigger();
-    QCOMPARE(w.Label4->text(), QStringLiteral("162.50 Kg"));
+    control<QAction>(w, "Calculer2")->trigger();
+    QCOMPARE(control<QLabel>(w, "Label4")->text(), QStringLiteral("162.50 Kg"));
 }
 
 void TestPrincipale::leftClickOnRadioButtonBox_data()
@@ -603,22 +649,27 @@ void TestPrincipale::leftClickOnRadioButtonBox()
     QFETCH(bool, inside);
     Principale &w = *m_window;
     activate();
-    auto *target = qobject_cast<QRadioButton *>(control(button));
-    QRadioButton *other = target == w.RadioButton1 ? w.RadioButton2 : w.RadioButton1;
+    auto *target = control<QRadioButton>(m_window, button);
+    QRadioButton *other = target == control<QRadioButton>(w, "RadioButton1")
+                              ? control<QRadioButton>(w, "RadioButton2")
+                              : control<QRadioButton>(w, "RadioButton1");
     other->setChecked(true);
-    w.Edit1->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), w.Edit1);
+    control<SpinEdit>(w, "Edit1")->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), control<SpinEdit>(w, "Edit1"));
 
-    QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {},
-                      w.Panel2->mapTo(&w, target->geometry().topLeft() + at));
+    QTest::mouseClick(
+        w.windowHandle(), Qt::LeftButton, {},
+        control<BevelPanel>(w, "Panel2")->mapTo(&w, target->geometry().topLeft() + at));
     QCOMPARE(target->isChecked(), inside);
     QCOMPARE(other->isChecked(), !inside);
-    QCOMPARE(QApplication::focusWidget(), inside ? static_cast<QWidget *>(target) : w.Edit1);
+    QCOMPARE(QApplication::focusWidget(),
+             inside ? static_cast<QWidget *>(target) : control<SpinEdit>(w, "Edit1"));
 }
 
 void TestPrincipale::radioButtonExtentIsItsBox()
 {
-    for (QRadioButton *button : {m_window->RadioButton1, m_window->RadioButton2}) {
+    for (QRadioButton *button : {control<QRadioButton>(m_window, "RadioButton1"),
+                                 control<QRadioButton>(m_window, "RadioButton2")}) {
         QAccessibleInterface *readable = QAccessible::queryAccessibleInterface(button);
         QVERIFY(readable);
         QCOMPARE(readable->rect(), QRect(button->mapToGlobal(QPoint(0, 0)), QSize(113, 17)));
@@ -634,7 +685,7 @@ void TestPrincipale::otherButtonsDuringALeftPress_data()
     for (const auto &[buttonName, button] :
          {std::pair{"right", Qt::RightButton}, std::pair{"middle", Qt::MiddleButton}}) {
         QTest::addRow("radio button, %s", buttonName) << "RadioButton2" << QPoint(100, 8) << button;
-        QTest::addRow("spin repeat, %s", buttonName) << "spin button" << QPoint(1, 1) << button;
+        QTest::addRow("spin repeat, %s", buttonName) << "SpinButton" << QPoint(1, 1) << button;
         QTest::addRow("tool bar drag, %s", buttonName) << "SpeedBar1" << QPoint(300, 30) << button;
     }
 }
@@ -648,11 +699,11 @@ void TestPrincipale::otherButtonsDuringALeftPress()
     QFETCH(Qt::MouseButton, other);
     Principale &w = *m_window;
     activate();
-    w.Edit1->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), w.Edit1);
-    QWidget *widget = control(target);
+    control<SpinEdit>(w, "Edit1")->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), control<SpinEdit>(w, "Edit1"));
+    QWidget *widget = control<QWidget>(m_window, target);
     QVERIFY(widget);
-    const bool dragging = widget == w.SpeedBar1;
+    const bool dragging = widget == control<SpeedBar>(w, "SpeedBar1");
     QWindow *window = w.windowHandle();
     const QPoint pressed = widget->mapTo(&w, at);
     const QPoint released = dragging ? QPoint(200, 200) : pressed;
@@ -664,23 +715,24 @@ void TestPrincipale::otherButtonsDuringALeftPress()
     }
     QWidget *const focused = QApplication::focusWidget();
     QTest::mouseClick(window, other, {}, released);
-    QVERIFY(!w.PopupMenu1->isVisible());
+    QVERIFY(!control<QMenu>(w, "PopupMenu1")->isVisible());
     QCOMPARE(QApplication::focusWidget(), focused);
     QTest::mouseRelease(window, Qt::LeftButton, {}, released);
-    QVERIFY(!w.PopupMenu1->isVisible());
+    QVERIFY(!control<QMenu>(w, "PopupMenu1")->isVisible());
 
     if (target == u"RadioButton2") {
-        QVERIFY(w.RadioButton2->isChecked());
-        QCOMPARE(QApplication::focusWidget(), w.RadioButton2);
+        QVERIFY(control<QRadioButton>(w, "RadioButton2")->isChecked());
+        QCOMPARE(QApplication::focusWidget(), control<QRadioButton>(w, "RadioButton2"));
     } else if (dragging) {
-        QCOMPARE(QApplication::focusWidget(), w.Edit1);
-        QCOMPARE(w.SpeedBar1->geometry(), QRect(0, w.height() - 19 - 60, w.width(), 60));
+        QCOMPARE(QApplication::focusWidget(), control<SpinEdit>(w, "Edit1"));
+        QCOMPARE(control<SpeedBar>(w, "SpeedBar1")->geometry(),
+                 QRect(0, w.height() - 19 - 60, w.width(), 60));
     } else {
-        QCOMPARE(QApplication::focusWidget(), w.Edit1);
+        QCOMPARE(QApplication::focusWidget(), control<SpinEdit>(w, "Edit1"));
         // The repeats end with the left button's release.
-        const QString text = w.Edit1->text();
+        const QString text = control<SpinEdit>(w, "Edit1")->text();
         QTest::qWait(500);
-        QCOMPARE(w.Edit1->text(), text);
+        QCOMPARE(control<SpinEdit>(w, "Edit1")->text(), text);
     }
 }
 
@@ -688,26 +740,26 @@ void TestPrincipale::otherButtonsDuringALeftPress()
 void TestPrincipale::fieldTextSelectedWhenWindowFirstShows()
 {
     activate();
-    QTRY_COMPARE(QApplication::focusWidget(), m_window->Edit1);
-    QCOMPARE(m_window->Edit1->selectedText(), QStringLiteral("160.00"));
-    QTest::keyClicks(m_window->Edit1, QStringLiteral("175"));
-    QCOMPARE(m_window->Edit1->text(), QStringLiteral("175"));
+    QTRY_COMPARE(QApplication::focusWidget(), control<SpinEdit>(m_window, "Edit1"));
+    QCOMPARE(control<SpinEdit>(m_window, "Edit1")->selectedText(), QStringLiteral("160.00"));
+    QTest::keyClicks(control<SpinEdit>(m_window, "Edit1"), QStringLiteral("175"));
+    QCOMPARE(control<SpinEdit>(m_window, "Edit1")->text(), QStringLiteral("175"));
 }
 
 // Coming back from another window leaves the selection and the caret as they were.
 void TestPrincipale::comingBackKeepsTheFieldSelection()
 {
     activate();
-    QTRY_COMPARE(QApplication::focusWidget(), m_window->Edit1);
-    m_window->Edit1->setCursorPosition(2);
+    QTRY_COMPARE(QApplication::focusWidget(), control<SpinEdit>(m_window, "Edit1"));
+    control<SpinEdit>(m_window, "Edit1")->setCursorPosition(2);
     QWidget elsewhere;
     elsewhere.show();
     elsewhere.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
     activate();
-    QTRY_COMPARE(QApplication::focusWidget(), m_window->Edit1);
-    QVERIFY(!m_window->Edit1->hasSelectedText());
-    QCOMPARE(m_window->Edit1->cursorPosition(), 2);
+    QTRY_COMPARE(QApplication::focusWidget(), control<SpinEdit>(m_window, "Edit1"));
+    QVERIFY(!control<SpinEdit>(m_window, "Edit1")->hasSelectedText());
+    QCOMPARE(control<SpinEdit>(m_window, "Edit1")->cursorPosition(), 2);
 }
 
 // Each tick comes at least a whole number of seconds after the clock was started; a busy

@@ -10,11 +10,13 @@
 #include "platform/widgets/stretchedimage.h"
 #include "platform/x11/pointerwatch.h"
 #include "support/applicationtest.h"
+#include "support/control.h"
 #include "support/pointer.h"
 #include "ui/about/aboutbox.h"
 #include "ui/main/principale.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -215,19 +217,15 @@ QWidget *TestStatusHints::widget(const QString &name) const
 {
     if (name == u"Principale")
         return m_window.get();
-    if (name == u"SpinButton")
-        return m_window->Edit1->findChild<SpinButton *>();
     if (name.startsWith(u"StatusBar panel "))
-        return m_window->StatusBar->panel(name.back().digitValue());
-    if (auto *item = m_window->findChild<SpeedItem *>(name))
-        return item->button();
-    return m_window->findChild<QWidget *>(name);
+        return control<PanelStatusBar>(m_window, "StatusBar")->panel(name.back().digitValue());
+    return control<QWidget>(m_window, name);
 }
 
 QString TestStatusHints::hintLineAfterIdle() const
 {
     runUntilIdle();
-    return m_window->StatusBar->panelText(1);
+    return control<PanelStatusBar>(m_window, "StatusBar")->panelText(1);
 }
 
 // Rests the pointer on a widget and waits for the hint line to show the hint.
@@ -246,7 +244,7 @@ void TestStatusHints::showTooltipOn(QWidget *target, const QPoint &at)
 void TestStatusHints::clockShowsAtOnceAndRuns()
 {
     tickQuickly(*m_window);
-    const QLabel *clock = m_window->StatusBar->panel(0);
+    const QLabel *clock = control<PanelStatusBar>(m_window, "StatusBar")->panel(0);
     const QString first = clock->text();
     QVERIFY2(wholePattern("\\d\\d:\\d\\d:\\d\\d").match(first).hasMatch(), qPrintable(first));
     QCOMPARE(clock->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
@@ -255,12 +253,13 @@ void TestStatusHints::clockShowsAtOnceAndRuns()
     QVERIFY(wholePattern("\\d\\d:\\d\\d:\\d\\d").match(clock->text()).hasMatch());
 
     // Screen readers read both panels.
-    hover(m_window->Label5, {10, 6}, ResultHint);
+    hover(control<QLabel>(m_window, "Label5"), {10, 6}, ResultHint);
     for (int panel : {0, 1}) {
-        QAccessibleInterface *readable =
-            QAccessible::queryAccessibleInterface(m_window->StatusBar->panel(panel));
+        QAccessibleInterface *readable = QAccessible::queryAccessibleInterface(
+            control<PanelStatusBar>(m_window, "StatusBar")->panel(panel));
         QVERIFY(readable);
-        QCOMPARE(readable->text(QAccessible::Name), m_window->StatusBar->panelText(panel));
+        QCOMPARE(readable->text(QAccessible::Name),
+                 control<PanelStatusBar>(m_window, "StatusBar")->panelText(panel));
     }
 }
 
@@ -288,8 +287,8 @@ void TestStatusHints::clockTicksNoSoonerThanASecond()
 void TestStatusHints::clockTickRepaintsOnlyItsPanel()
 {
     tickQuickly(*m_window);
-    m_window->RadioButton1->setFocus();
-    const QLabel *clock = m_window->StatusBar->panel(0);
+    control<QRadioButton>(m_window, "RadioButton1")->setFocus();
+    const QLabel *clock = control<PanelStatusBar>(m_window, "StatusBar")->panel(0);
     QString shown = clock->text();
     QTRY_VERIFY_WITH_TIMEOUT(clock->text() != shown, 5000);
     runUntilIdle();
@@ -305,7 +304,7 @@ void TestStatusHints::clockTickRepaintsOnlyItsPanel()
 void TestStatusHints::clockFollowsALocaleChange()
 {
     tickQuickly(*m_window);
-    const QLabel *clock = m_window->StatusBar->panel(0);
+    const QLabel *clock = control<PanelStatusBar>(m_window, "StatusBar")->panel(0);
     QVERIFY(std::setlocale(LC_ALL, "en_US.UTF-8"));
     QEvent toApplication(QEvent::LocaleChange);
     QCoreApplication::sendEvent(qApp, &toApplication);
@@ -380,39 +379,39 @@ void TestStatusHints::hintLineFollowsThePointer()
 
     // Start from another hint, so that each row shows a change.
     if (hint == SexHint)
-        hover(m_window->Label5, {10, 6}, ResultHint);
+        hover(control<QLabel>(m_window, "Label5"), {10, 6}, ResultHint);
     else
-        hover(m_window->Panel2, {3, 80}, SexHint);
+        hover(control<BevelPanel>(m_window, "Panel2"), {3, 80}, SexHint);
     hover(over, at, hint);
     QCOMPARE(Application::instance()->hint(), hint);
 }
 
 void TestStatusHints::hintLineEmptiesWhenThePointerLeaves()
 {
-    hover(m_window->Edit1, {10, 10}, HeightHint);
+    hover(control<SpinEdit>(m_window, "Edit1"), {10, 10}, HeightHint);
     Pointer::moveOutside();
     QTRY_COMPARE(hintLineAfterIdle(), QString());
 }
 
 void TestStatusHints::popupItemHintShowsWhole()
 {
-    hover(m_window->Label5, {10, 6}, ResultHint);
-    QMenu *menu = m_window->PopupMenu1;
-    QTest::mousePress(m_window->Label5, Qt::RightButton, {}, {10, 6});
-    QTest::mouseRelease(m_window->Label5, Qt::RightButton, {}, {10, 6});
+    hover(control<QLabel>(m_window, "Label5"), {10, 6}, ResultHint);
+    QMenu *menu = control<QMenu>(m_window, "PopupMenu1");
+    QTest::mousePress(control<QLabel>(m_window, "Label5"), Qt::RightButton, {}, {10, 6});
+    QTest::mouseRelease(control<QLabel>(m_window, "Label5"), Qt::RightButton, {}, {10, 6});
     QTRY_VERIFY(menu->isVisible());
 
     const auto onItem = [menu](QAction *item) {
         QCursor::setPos(menu->mapToGlobal(menu->actionGeometry(item).center()));
     };
-    onItem(m_window->Informations);
+    onItem(control<QAction>(m_window, "Informations"));
     QTRY_COMPARE(hintLineAfterIdle(),
                  QStringLiteral("Option d'affichage des panneaux d'information"));
-    onItem(m_window->N2);
+    onItem(control<QAction>(m_window, "N2"));
     QTRY_COMPARE(hintLineAfterIdle(), QString());
-    onItem(m_window->Calculer2);
+    onItem(control<QAction>(m_window, "Calculer2"));
     QTRY_COMPARE(hintLineAfterIdle(), QStringLiteral("Lance le calcul du poids idéal."));
-    onItem(m_window->Quitter2);
+    onItem(control<QAction>(m_window, "Quitter2"));
     QTRY_COMPARE(hintLineAfterIdle(), QStringLiteral("Quitte l'application."));
     // No tooltip over a menu.
     QVERIFY(!tooltips()->bubble()->isVisible());
@@ -420,8 +419,8 @@ void TestStatusHints::popupItemHintShowsWhole()
 
     QTest::keyClick(menu, Qt::Key_Escape);
     QTRY_VERIFY(!menu->isVisible());
-    hover(m_window->Panel2, {3, 80}, SexHint);
-    hover(m_window->Label5, {10, 6}, ResultHint);
+    hover(control<BevelPanel>(m_window, "Panel2"), {3, 80}, SexHint);
+    hover(control<QLabel>(m_window, "Label5"), {10, 6}, ResultHint);
 }
 
 void TestStatusHints::tooltipShowsTheShortHintBelowItsControl_data()
@@ -434,11 +433,11 @@ void TestStatusHints::tooltipShowsTheShortHintBelowItsControl()
     QFETCH(QString, target);
     QFETCH(QPoint, at);
     QFETCH(QString, tooltip);
-    QWidget *control = widget(target);
-    QVERIFY(control);
+    QWidget *hovered = widget(target);
+    QVERIFY(hovered);
 
-    Pointer::moveTo(control, at);
-    QTRY_COMPARE(tooltipControlAfterIdle(), control);
+    Pointer::moveTo(hovered, at);
+    QTRY_COMPARE(tooltipControlAfterIdle(), hovered);
     if (tooltip.isEmpty()) {
         // The rest is over once nothing is pending; nothing has shown.
         QTRY_COMPARE(tooltips()->pendingDelay(), 0);
@@ -448,7 +447,7 @@ void TestStatusHints::tooltipShowsTheShortHintBelowItsControl()
     QTRY_VERIFY(bubbleShownAfterIdle());
     const HintBubble *bubble = tooltips()->bubble();
     QCOMPARE(bubble->text(), tooltip);
-    QCOMPARE(bubble->pos(), control->mapToGlobal(QPoint(0, control->height() + 6)));
+    QCOMPARE(bubble->pos(), hovered->mapToGlobal(QPoint(0, hovered->height() + 6)));
     const QSize laidOut = bubble->fontMetrics()
                               .boundingRect(QRect(0, 0, bubble->screen()->geometry().width(), 0),
                                             Qt::TextWordWrap, tooltip)
@@ -462,10 +461,10 @@ void TestStatusHints::tooltipShowsTheShortHintBelowItsControl()
 
 void TestStatusHints::tooltipStaysWhileTheMouseMovesInside()
 {
-    showTooltipOn(m_window->Panel2, {3, 80});
+    showTooltipOn(control<BevelPanel>(m_window, "Panel2"), {3, 80});
     const QPoint shownAt = tooltips()->bubble()->pos();
     for (const QPoint at : {QPoint(190, 80), QPoint(100, 4), QPoint(3, 30)}) {
-        Pointer::moveTo(m_window->Panel2, at);
+        Pointer::moveTo(control<BevelPanel>(m_window, "Panel2"), at);
         QVERIFY(bubbleShownAfterIdle());
         QCOMPARE(tooltips()->pendingDelay(), 0);
         QCOMPARE(tooltips()->bubble()->pos(), shownAt);
@@ -487,19 +486,19 @@ void TestStatusHints::tooltipHides()
     QFETCH(QString, how);
     if (how == u"time")
         tooltips()->setDelays({QuickTooltips.rest, QuickTooltips.quickRest, 300});
-    showTooltipOn(m_window->Label5, {10, 6});
+    showTooltipOn(control<QLabel>(m_window, "Label5"), {10, 6});
     if (how == u"leave")
         Pointer::moveTo(m_window.get(), {5, 165});
     else if (how == u"outside")
         Pointer::moveOutside();
     else if (how == u"click")
-        QTest::mouseClick(m_window->Label5, Qt::LeftButton, {}, {10, 6});
+        QTest::mouseClick(control<QLabel>(m_window, "Label5"), Qt::LeftButton, {}, {10, 6});
     else if (how == u"key")
         QTest::keyClick(m_window.get(), Qt::Key_Shift);
     QTRY_VERIFY_WITH_TIMEOUT(bubbleHiddenAfterIdle(), 5000);
     if (how == u"click" || how == u"key" || how == u"time") {
         // Resting on, the mouse brings no bubble back.
-        QCOMPARE(tooltips()->control(), m_window->Label5);
+        QCOMPARE(tooltips()->control(), control<QLabel>(m_window, "Label5"));
         QVERIFY(bubbleHiddenAfterIdle());
         QCOMPARE(tooltips()->pendingDelay(), 0);
     }
@@ -509,13 +508,14 @@ void TestStatusHints::tooltipComesQuicklyAfterAnother()
 {
     Pointer::moveTo(m_window.get(), {5, 165});
     QTRY_COMPARE(tooltipControlAfterIdle(), m_window.get());
-    Pointer::moveTo(m_window->Label5, {10, 6});
-    QTRY_COMPARE(tooltipControlAfterIdle(), m_window->Label5);
+    Pointer::moveTo(control<QLabel>(m_window, "Label5"), {10, 6});
+    QTRY_COMPARE(tooltipControlAfterIdle(), control<QLabel>(m_window, "Label5"));
     QCOMPARE(tooltips()->pendingDelay(), QuickTooltips.rest);
     QTRY_VERIFY(bubbleShownAfterIdle());
 
-    Pointer::moveTo(m_window->Panel1, {3, 80});
-    QTRY_COMPARE(tooltipControlAfterIdle(), static_cast<QWidget *>(m_window->Panel1));
+    Pointer::moveTo(control<BevelPanel>(m_window, "Panel1"), {3, 80});
+    QTRY_COMPARE(tooltipControlAfterIdle(),
+                 static_cast<QWidget *>(control<BevelPanel>(m_window, "Panel1")));
     QVERIFY(!tooltips()->bubble()->isVisible());
     QCOMPARE(tooltips()->pendingDelay(), QuickTooltips.quickRest);
     QTRY_VERIFY(bubbleShownAfterIdle());
@@ -537,11 +537,11 @@ void TestStatusHints::tooltipDelaysAreLowerBounds()
     QFETCH(bool, afterAnother);
     tooltips()->setDelays({});
     if (afterAnother)
-        showTooltipOn(m_window->Label5, {10, 6});
+        showTooltipOn(control<QLabel>(m_window, "Label5"), {10, 6});
     ShowTimes times;
     tooltips()->bubble()->installEventFilter(&times);
     times.clock.start();
-    Pointer::moveTo(m_window->Panel1, {3, 80});
+    Pointer::moveTo(control<BevelPanel>(m_window, "Panel1"), {3, 80});
     // The pointer is followed in the idle work, which QTest's waits never reach.
     const auto afterIdle = [](const qint64 &time) {
         runUntilIdle();
@@ -561,19 +561,19 @@ void TestStatusHints::tooltipDelaysAreLowerBounds()
 
 void TestStatusHints::switchedOffTooltipsLeaveTheHintLine()
 {
-    showTooltipOn(m_window->Label5, {10, 6});
-    m_window->Informations->trigger();
-    QVERIFY(!m_window->Informations->isChecked());
+    showTooltipOn(control<QLabel>(m_window, "Label5"), {10, 6});
+    control<QAction>(m_window, "Informations")->trigger();
+    QVERIFY(!control<QAction>(m_window, "Informations")->isChecked());
     QVERIFY(!tooltips()->bubble()->isVisible());
 
-    hover(m_window->Panel1, {3, 80}, HeightHint);
-    hover(m_window->RadioButton2, {60, 8}, SexHint);
+    hover(control<BevelPanel>(m_window, "Panel1"), {3, 80}, HeightHint);
+    hover(control<QRadioButton>(m_window, "RadioButton2"), {60, 8}, SexHint);
     QVERIFY(bubbleHiddenAfterIdle());
     QCOMPARE(tooltips()->pendingDelay(), 0);
 
-    m_window->Informations->trigger();
-    QVERIFY(m_window->Informations->isChecked());
-    Pointer::moveTo(m_window->Label1, {5, 6});
+    control<QAction>(m_window, "Informations")->trigger();
+    QVERIFY(control<QAction>(m_window, "Informations")->isChecked());
+    Pointer::moveTo(control<QLabel>(m_window, "Label1"), {5, 6});
     QTRY_VERIFY(bubbleShownAfterIdle());
     QCOMPARE(tooltips()->bubble()->text(), QStringLiteral("Taille"));
 }
@@ -608,9 +608,9 @@ void TestStatusHints::aboutBoxShowsShortHintsOnly()
     QFETCH(bool, tooltipsOn);
     QFETCH(QString, tooltip);
 
-    hover(m_window->Label5, {10, 6}, ResultHint);
+    hover(control<QLabel>(m_window, "Label5"), {10, 6}, ResultHint);
     if (!tooltipsOn)
-        m_window->Informations->trigger();
+        control<QAction>(m_window, "Informations")->trigger();
     AboutBox box;
     box.setWindowModality(Qt::ApplicationModal);
     box.show();
@@ -618,37 +618,36 @@ void TestStatusHints::aboutBoxShowsShortHintsOnly()
     box.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&box));
     if (rolling)
-        QTest::mouseClick(box.ProgramIcon, Qt::LeftButton);
-    QCOMPARE(box.SecretPanel1->isActive(), rolling);
-    QWidget *over = box.findChild<QWidget *>(target);
+        QTest::mouseClick(control<StretchedImage>(box, "ProgramIcon"), Qt::LeftButton);
+    QCOMPARE(control<SecretPanel>(box, "SecretPanel1")->isActive(), rolling);
+    QWidget *over = control<QWidget>(box, target);
     QVERIFY(over && over->isVisible());
 
     hover(over, at, QString());
-    QWidget *control = tooltip.isEmpty() ? nullptr : over;
-    QTRY_COMPARE(tooltipControlAfterIdle(), control);
+    QWidget *tipped = tooltip.isEmpty() ? nullptr : over;
+    QTRY_COMPARE(tooltipControlAfterIdle(), tipped);
     if (tooltip.isEmpty()) {
         QCOMPARE(tooltips()->pendingDelay(), 0);
         QVERIFY(bubbleHiddenAfterIdle());
     } else {
         QTRY_VERIFY(bubbleShownAfterIdle());
         QCOMPARE(tooltips()->bubble()->text(), tooltip);
-        QCOMPARE(tooltips()->bubble()->pos(),
-                 control->mapToGlobal(QPoint(0, control->height() + 6)));
+        QCOMPARE(tooltips()->bubble()->pos(), tipped->mapToGlobal(QPoint(0, tipped->height() + 6)));
     }
     QCOMPARE(hintLineAfterIdle(), QString());
     if (!tooltipsOn)
-        m_window->Informations->trigger();
+        control<QAction>(m_window, "Informations")->trigger();
 }
 
 // The pointer stays put; the result label grows under it and shrinks again.
 void TestStatusHints::hintFollowsWhatChangesUnderARestingPointer()
 {
-    const QPoint whereTheResultWillBe = m_window->Label4->pos() + QPoint(20, 6);
+    const QPoint whereTheResultWillBe = control<QLabel>(m_window, "Label4")->pos() + QPoint(20, 6);
     hover(m_window.get(), whereTheResultWillBe, QString());
-    m_window->Calculer1Click();
-    QCOMPARE(m_window->Label4->text(), QStringLiteral("57.50 Kg"));
+    control<QAction>(m_window, "Calculer2")->trigger();
+    QCOMPARE(control<QLabel>(m_window, "Label4")->text(), QStringLiteral("57.50 Kg"));
     QTRY_COMPARE(hintLineAfterIdle(), ResultHint);
-    m_window->RadioButton2->click();
+    control<QRadioButton>(m_window, "RadioButton2")->click();
     QTRY_COMPARE(hintLineAfterIdle(), QString());
 }
 
@@ -659,9 +658,9 @@ void TestStatusHints::hintFollowsAWindowClosingUnderARestingPointer()
     AboutBox box;
     showModal(box);
     const QPoint onThePanel(60, 40);
-    const QPoint global = m_window->Panel1->mapToGlobal(onThePanel);
+    const QPoint global = control<BevelPanel>(m_window, "Panel1")->mapToGlobal(onThePanel);
     QVERIFY(box.frameGeometry().contains(global));
-    hover(m_window->Panel1, onThePanel, QString());
+    hover(control<BevelPanel>(m_window, "Panel1"), onThePanel, QString());
     box.accept();
     QTRY_COMPARE(hintLineAfterIdle(), HeightHint);
 }
@@ -674,7 +673,7 @@ void TestStatusHints::hintLineFollowsThePointerBehindAModalBox()
     const QPoint besideTheBox(5, 165);
     QVERIFY(!box.frameGeometry().contains(m_window->mapToGlobal(besideTheBox)));
     hover(m_window.get(), besideTheBox, QString());
-    hover(m_window->Label5, {10, 6}, ResultHint);
+    hover(control<QLabel>(m_window, "Label5"), {10, 6}, ResultHint);
     hover(m_window.get(), besideTheBox, QString());
 }
 
@@ -683,7 +682,7 @@ void TestStatusHints::hintLineFollowsThePointerBehindAModalBox()
 void TestStatusHints::aRestingProgramLeavesThePointerAlone()
 {
     PointerWatch watch;
-    hover(m_window->Label5, {10, 6}, ResultHint);
+    hover(control<QLabel>(m_window, "Label5"), {10, 6}, ResultHint);
     Pointer::moveOutside();
     QTRY_COMPARE(hintLineAfterIdle(), QString());
     runUntilIdle();
@@ -691,7 +690,7 @@ void TestStatusHints::aRestingProgramLeavesThePointerAlone()
 
     // Many quick ticks, one of them showing a new second.
     tickQuickly(*m_window);
-    const QLabel *clock = m_window->StatusBar->panel(0);
+    const QLabel *clock = control<PanelStatusBar>(m_window, "StatusBar")->panel(0);
     const QString shown = clock->text();
     QTRY_VERIFY_WITH_TIMEOUT(clock->text() != shown, 5000);
     runUntilIdle();
@@ -700,13 +699,13 @@ void TestStatusHints::aRestingProgramLeavesThePointerAlone()
     AboutBox box;
     showModal(box);
     QVERIFY(watch.takeChange());
-    box.ProgramIconClick();
+    QTest::mouseClick(control<StretchedImage>(box, "ProgramIcon"), Qt::LeftButton);
     QVERIFY(watch.takeChange());
-    QTRY_VERIFY(box.SecretPanel1->offset() >= 2);
+    QTRY_VERIFY(control<SecretPanel>(box, "SecretPanel1")->offset() >= 2);
     runUntilIdle();
     watch.takeChange();
-    const int offset = box.SecretPanel1->offset();
-    QTRY_VERIFY(box.SecretPanel1->offset() >= offset + 5);
+    const int offset = control<SecretPanel>(box, "SecretPanel1")->offset();
+    QTRY_VERIFY(control<SecretPanel>(box, "SecretPanel1")->offset() >= offset + 5);
     runUntilIdle();
     QVERIFY(!watch.takeChange());
 

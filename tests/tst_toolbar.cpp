@@ -6,6 +6,7 @@
 #include "platform/speedbar/speeditem.h"
 #include "platform/widgets/statusbar.h"
 #include "support/applicationtest.h"
+#include "support/control.h"
 #include "support/pointer.h"
 #include "support/xdotool.h"
 #include "ui/main/principale.h"
@@ -125,7 +126,7 @@ private slots:
 
 private:
     SpeedbarButton *button(SpeedItem *item) const { return item->button(); }
-    SpeedBar *bar() const { return m_window->SpeedBar1; }
+    SpeedBar *bar() const { return control<SpeedBar>(m_window, "SpeedBar1"); }
     QPoint backgroundPoint() const;
     void dragTo(QPoint clientPoint, const QRect &preview);
     void activate();
@@ -149,7 +150,7 @@ void TestToolBar::cleanup()
         XDoTool::release(3);
     }
     if (m_window)
-        m_window->PopupMenu1->hide();
+        control<QMenu>(m_window, "PopupMenu1")->hide();
     m_window.reset();
 }
 
@@ -235,7 +236,7 @@ void TestToolBar::items()
         order << item->objectName();
     QCOMPARE(order, (QStringList{"Calculer1", "Apropos1", "Aide", "Quitter1"}));
 
-    auto *item = m_window->findChild<SpeedItem *>(name);
+    auto *item = control<SpeedItem>(m_window, name);
     QVERIFY(item);
     SpeedbarButton *button = item->button();
     QCOMPARE(button->text(), caption);
@@ -279,9 +280,9 @@ void TestToolBar::cursors()
 
 void TestToolBar::hoverOnlyWhileActive()
 {
-    SpeedbarButton *calculer = button(m_window->Calculer1);
+    SpeedbarButton *calculer = button(control<SpeedItem>(m_window, "Calculer1"));
     const QImage idle = onScreen(calculer);
-    const QImage otherButton = onScreen(button(m_window->Apropos1));
+    const QImage otherButton = onScreen(button(control<SpeedItem>(m_window, "Apropos1")));
     QCOMPARE(count(idle, Cyan), 0); // grey at rest
     // No frame: the wallpaper shows, drawn from the bar's inside corner at (1, 1).
     const QImage wallpaper = bar()->wallpaper().toImage().convertToFormat(QImage::Format_RGB32);
@@ -305,7 +306,7 @@ void TestToolBar::hoverOnlyWhileActive()
     QCOMPARE(hovered.pixel(53, 0), palette.color(QPalette::Dark).rgb());
     QVERIFY(count(hovered, Cyan) > 0);
     // Only the hovered button changed.
-    QCOMPARE(onScreen(button(m_window->Apropos1)), otherButton);
+    QCOMPARE(onScreen(button(control<SpeedItem>(m_window, "Apropos1"))), otherButton);
 
     QVERIFY(moveTo(bar(), backgroundPoint()));
     QTRY_VERIFY(!calculer->isHovered());
@@ -315,7 +316,7 @@ void TestToolBar::hoverOnlyWhileActive()
 void TestToolBar::pressedLook()
 {
     activate();
-    SpeedbarButton *calculer = button(m_window->Calculer1);
+    SpeedbarButton *calculer = button(control<SpeedItem>(m_window, "Calculer1"));
     QVERIFY(moveTo(calculer, QPoint(27, 27)));
     QTRY_VERIFY(calculer->isHovered());
     QTRY_VERIFY(count(onScreen(calculer), Cyan) > 0);
@@ -355,7 +356,7 @@ void TestToolBar::hoveredAgainAfterAModalBoxClosedFromTheKeyboard()
     QFETCH(QString, item);
     QFETCH(QString, keys);
     activate();
-    SpeedbarButton *clicked = m_window->findChild<SpeedItem *>(item)->button();
+    SpeedbarButton *clicked = control<SpeedItem>(m_window, item)->button();
     QVERIFY(moveTo(clicked, QPoint(27, 27)));
     QTRY_VERIFY(clicked->isHovered());
     const QImage hovered = onScreen(clicked);
@@ -387,7 +388,7 @@ void TestToolBar::hoveredAgainAfterAModalBoxClosedFromTheKeyboard()
 
 void TestToolBar::releaseOutsideDoesNotClick()
 {
-    SpeedbarButton *calculer = button(m_window->Calculer1);
+    SpeedbarButton *calculer = button(control<SpeedItem>(m_window, "Calculer1"));
     QVERIFY(moveTo(calculer, QPoint(27, 27)));
     QVERIFY(XDoTool::press());
     QTRY_VERIFY(calculer->isDown());
@@ -398,29 +399,29 @@ void TestToolBar::releaseOutsideDoesNotClick()
     QVERIFY(XDoTool::moveTo(Pointer::Outside));
     QTRY_VERIFY(!calculer->isDown());
     QVERIFY(calculer->isHovered());
-    QVERIFY(moveTo(m_window->Label5, QPoint(5, 5)));
+    QVERIFY(moveTo(control<QLabel>(m_window, "Label5"), QPoint(5, 5)));
     QVERIFY(!calculer->isDown());
     QVERIFY(calculer->isHovered());
     QVERIFY(!bar()->isDragging());
 
     QVERIFY(XDoTool::release());
     QTRY_VERIFY(!calculer->isHovered());
-    QVERIFY(m_window->Label4->text().isEmpty());
+    QVERIFY(control<QLabel>(m_window, "Label4")->text().isEmpty());
 }
 
 void TestToolBar::movingBackInBeforeReleaseClicks()
 {
-    SpeedbarButton *calculer = button(m_window->Calculer1);
+    SpeedbarButton *calculer = button(control<SpeedItem>(m_window, "Calculer1"));
     QVERIFY(moveTo(calculer, QPoint(27, 27)));
     QVERIFY(XDoTool::press());
     QTRY_VERIFY(calculer->isDown());
-    QVERIFY(moveTo(m_window->Label5, QPoint(5, 5)));
+    QVERIFY(moveTo(control<QLabel>(m_window, "Label5"), QPoint(5, 5)));
     QTRY_VERIFY(!calculer->isDown());
     QVERIFY(moveTo(calculer, QPoint(40, 40)));
     QTRY_VERIFY(calculer->isDown());
     QVERIFY(XDoTool::release());
     // The tool bar runs the same handler as "&Calculer" in the popup menu.
-    QTRY_COMPARE(m_window->Label4->text(), QStringLiteral("57.50 Kg"));
+    QTRY_COMPARE(control<QLabel>(m_window, "Label4")->text(), QStringLiteral("57.50 Kg"));
     QVERIFY(!calculer->isDown());
 }
 
@@ -434,16 +435,16 @@ void TestToolBar::rightReleaseOpensThePopup_data()
 void TestToolBar::rightReleaseOpensThePopup()
 {
     QFETCH(bool, onButton);
-    SpeedbarButton *calculer = button(m_window->Calculer1);
+    SpeedbarButton *calculer = button(control<SpeedItem>(m_window, "Calculer1"));
     const QPoint at = onButton ? calculer->mapTo(bar(), QPoint(27, 27)) : backgroundPoint();
     QVERIFY(moveTo(bar(), at));
     QVERIFY(XDoTool::press(3));
     QVERIFY(XDoTool::release(3));
-    QTRY_VERIFY(m_window->PopupMenu1->isVisible());
-    QCOMPARE(m_window->PopupMenu1->pos(), bar()->mapToGlobal(at));
+    QTRY_VERIFY(control<QMenu>(m_window, "PopupMenu1")->isVisible());
+    QCOMPARE(control<QMenu>(m_window, "PopupMenu1")->pos(), bar()->mapToGlobal(at));
     QVERIFY(!calculer->isDown());
     QVERIFY(!bar()->isDragging());
-    QVERIFY(m_window->Label4->text().isEmpty());
+    QVERIFY(control<QLabel>(m_window, "Label4")->text().isEmpty());
 }
 
 void TestToolBar::rightButtonPressedAndReleasedOverTheWindowOnly_data()
@@ -470,13 +471,8 @@ void TestToolBar::rightButtonPressedAndReleasedOverTheWindowOnly()
     QFETCH(QString, target);
     QFETCH(QPoint, at);
     QFETCH(bool, pressedInside);
-    QWidget *widget = m_window->findChild<QWidget *>(target);
-    if (target == u"Principale")
-        widget = m_window.get();
-    else if (target == u"Calculer1")
-        widget = m_window->findChild<SpeedItem *>(target)->button();
-    QVERIFY(widget);
-    auto *menu = m_window->findChild<QMenu *>("PopupMenu1");
+    QWidget *widget = target == u"Principale" ? m_window.get() : control<QWidget>(m_window, target);
+    auto *menu = control<QMenu>(m_window, "PopupMenu1");
     const QPoint inside = widget->mapToGlobal(at);
     QSignalSpy shown(menu, &QMenu::aboutToShow);
 
@@ -574,25 +570,25 @@ void TestToolBar::dockLeftHidesQuitterAndTopBringsItBack()
     dragTo(QPoint(10, 116), QRect(0, 0, 60, 213));
     QCOMPARE(bar()->edge(), Docking::Edge::Left);
     QCOMPARE(bar()->geometry(), QRect(0, 0, 60, 213));
-    QCOMPARE(button(m_window->Calculer1)->geometry(), QRect(3, 3, 54, 54));
-    QCOMPARE(button(m_window->Apropos1)->geometry(), QRect(3, 57, 54, 54));
-    QCOMPARE(button(m_window->Aide)->geometry(), QRect(3, 111, 54, 54));
-    QVERIFY(button(m_window->Aide)->isVisible());
-    QVERIFY(!button(m_window->Quitter1)->isVisible());
+    QCOMPARE(button(control<SpeedItem>(m_window, "Calculer1"))->geometry(), QRect(3, 3, 54, 54));
+    QCOMPARE(button(control<SpeedItem>(m_window, "Apropos1"))->geometry(), QRect(3, 57, 54, 54));
+    QCOMPARE(button(control<SpeedItem>(m_window, "Aide"))->geometry(), QRect(3, 111, 54, 54));
+    QVERIFY(button(control<SpeedItem>(m_window, "Aide"))->isVisible());
+    QVERIFY(!button(control<SpeedItem>(m_window, "Quitter1"))->isVisible());
     // In front of the height panel that it now covers.
     QCOMPARE(m_window->childAt(58, 100), static_cast<QWidget *>(bar()));
 
     dragTo(QPoint(213, 5), QRect(0, 0, 427, 60));
     QCOMPARE(bar()->geometry(), QRect(0, 0, 427, 60));
-    QVERIFY(button(m_window->Quitter1)->isVisible());
-    QCOMPARE(button(m_window->Quitter1)->geometry(), QRect(370, 3, 54, 54));
-    QCOMPARE(button(m_window->Aide)->geometry(), QRect(111, 3, 54, 54));
+    QVERIFY(button(control<SpeedItem>(m_window, "Quitter1"))->isVisible());
+    QCOMPARE(button(control<SpeedItem>(m_window, "Quitter1"))->geometry(), QRect(370, 3, 54, 54));
+    QCOMPARE(button(control<SpeedItem>(m_window, "Aide"))->geometry(), QRect(111, 3, 54, 54));
 
     // A button that moved away from under the pointer works at its new place.
-    QVERIFY(moveTo(button(m_window->Calculer1), QPoint(27, 27)));
+    QVERIFY(moveTo(button(control<SpeedItem>(m_window, "Calculer1")), QPoint(27, 27)));
     QVERIFY(XDoTool::press());
     QVERIFY(XDoTool::release());
-    QTRY_COMPARE(m_window->Label4->text(), QStringLiteral("57.50 Kg"));
+    QTRY_COMPARE(control<QLabel>(m_window, "Label4")->text(), QStringLiteral("57.50 Kg"));
 }
 
 void TestToolBar::dock_data()
@@ -616,8 +612,9 @@ void TestToolBar::dock()
     dragTo(dropAt, geometry);
     QCOMPARE(bar()->edge(), edge);
     QCOMPARE(bar()->geometry(), geometry);
-    QVERIFY(bar()->geometry().bottom() < m_window->StatusBar->geometry().top());
-    QCOMPARE(m_window->StatusBar->geometry(), QRect(0, 213, 427, 19));
+    QVERIFY(bar()->geometry().bottom() <
+            control<PanelStatusBar>(m_window, "StatusBar")->geometry().top());
+    QCOMPARE(control<PanelStatusBar>(m_window, "StatusBar")->geometry(), QRect(0, 213, 427, 19));
     QCOMPARE(m_window->childAt(overlap), static_cast<QWidget *>(bar()));
 }
 
@@ -625,7 +622,7 @@ void TestToolBar::dropOnTheCurrentEdgeChangesNothing()
 {
     dragTo(QPoint(213, 5), QRect(0, 0, 427, 60));
     QCOMPARE(bar()->geometry(), QRect(0, 0, 427, 60));
-    QCOMPARE(button(m_window->Quitter1)->geometry(), QRect(370, 3, 54, 54));
+    QCOMPARE(button(control<SpeedItem>(m_window, "Quitter1"))->geometry(), QRect(370, 3, 54, 54));
 
     dragTo(QPoint(10, 116), QRect(0, 0, 60, 213));
     QList<QRect> places;
@@ -663,7 +660,7 @@ void TestToolBar::noPopupDuringADrag()
     auto *frame = m_window->findChild<DragFrame *>();
     QVERIFY(moveTo(m_window.get(), QPoint(10, 116)));
     QTRY_COMPARE(frame->geometry(), QRect(0, 0, 60, 213));
-    QVERIFY(!m_window->PopupMenu1->isVisible());
+    QVERIFY(!control<QMenu>(m_window, "PopupMenu1")->isVisible());
     QVERIFY(bar()->isDragging());
     QVERIFY(XDoTool::release());
     QTRY_COMPARE(bar()->geometry(), QRect(0, 0, 60, 213));
@@ -674,7 +671,7 @@ void TestToolBar::noPopupDuringADrag()
 void TestToolBar::escapeCancelsADrag()
 {
     activate();
-    auto *speedBar = m_window->findChild<SpeedBar *>("SpeedBar1");
+    auto *speedBar = control<SpeedBar>(m_window, "SpeedBar1");
     const QRect left(0, 0, 60, 213);
     // Above the height field, whose caret blinks.
     const QRect watched(0, 0, 60, 100);
@@ -698,8 +695,8 @@ void TestToolBar::escapeCancelsADrag()
     QVERIFY(XDoTool::release());
     // The popup opens after the release has been handled.
     QVERIFY(XDoTool::click(3));
-    QTRY_VERIFY(m_window->findChild<QMenu *>("PopupMenu1")->isVisible());
-    m_window->findChild<QMenu *>("PopupMenu1")->hide();
+    QTRY_VERIFY(control<QMenu>(m_window, "PopupMenu1")->isVisible());
+    control<QMenu>(m_window, "PopupMenu1")->hide();
     QCOMPARE(speedBar->edge(), Docking::Edge::Top);
     QCOMPARE(speedBar->geometry(), QRect(0, 0, 427, 60));
     QVERIFY(!frame->isVisible());

@@ -6,6 +6,7 @@
 #include "platform/speedbar/speedbarbutton.h"
 #include "platform/speedbar/speedbarsection.h"
 
+#include <QAction>
 #include <QCursor>
 #include <QImage>
 
@@ -16,12 +17,36 @@ SpeedItem::SpeedItem(SpeedbarSection *section, const QPoint &position)
     // Hidden until it has its place, so that it never shows anywhere else.
     m_button->hide();
     connect(m_button, &QAbstractButton::clicked, this, &SpeedItem::clicked);
+    // The button goes by the item's name: it is the control a user sees of the item.
+    connect(this, &QObject::objectNameChanged, m_button,
+            [this](const QString &name) { m_button->setObjectName(name); });
     placeButton();
 }
 
 SpeedItem::~SpeedItem()
 {
     delete m_button;
+}
+
+void SpeedItem::setDefaultAction(QAction *action)
+{
+    if (m_action) {
+        disconnect(m_action, nullptr, this, nullptr);
+        disconnect(this, nullptr, m_action, nullptr);
+    }
+    m_action = action;
+    if (!action)
+        return;
+    connect(this, &SpeedItem::clicked, action, &QAction::trigger);
+    connect(action, &QAction::changed, this, &SpeedItem::presentAction);
+    presentAction();
+}
+
+void SpeedItem::presentAction()
+{
+    setCaption(m_action->iconText());
+    setHint(m_action->iconText() + u'|' + HintText::longPart(HintText::of(m_action)));
+    setEnabled(m_action->isEnabled());
 }
 
 QString SpeedItem::caption() const

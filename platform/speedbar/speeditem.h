@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QPointer>
 
+class QAction;
 class QCursor;
 class QImage;
 class SpeedbarSection;
@@ -23,6 +24,12 @@ public:
 
     SpeedbarSection *section() const { return m_section; }
     SpeedbarButton *button() const { return m_button; }
+
+    // Presents a command the way QToolButton::setDefaultAction does: the action's icon
+    // text is the caption, its icon text and hint make the item's hint, a click triggers
+    // it, and the item follows the action's later changes.
+    void setDefaultAction(QAction *action);
+    QAction *defaultAction() const { return m_action; }
 
     QString caption() const;
     void setCaption(const QString &caption);
@@ -48,8 +55,11 @@ signals:
     void clicked();
 
 private:
+    void presentAction();
+
     SpeedbarSection *const m_section;
     const QPointer<SpeedbarButton> m_button;
+    QPointer<QAction> m_action;
     QPoint m_position;
     bool m_visible = true;
 };

@@ -47,6 +47,7 @@ SpinEdit::SpinEdit(QWidget *parent)
     : QLineEdit(parent), m_spinButton(new SpinButton(this)),
       m_separator(SystemLocale::decimalSeparator())
 {
+    m_spinButton->setObjectName(QStringLiteral("SpinButton"));
     // The length is not limited (QLineEdit would cut a paste at 32767 characters).
     setMaxLength(std::numeric_limits<int>::max());
     // The owning window puts its own popup menu in place of the edit menu.

@@ -19,10 +19,17 @@ public:
 
     explicit AboutBox(QWidget *parent = nullptr);
 
+    static QStringList creditLines();
+
+private slots:
     void ProgramIconClick();
     void SecretPanel1Click();
 
-    static QStringList creditLines();
+private:
+    void keyPressEvent(QKeyEvent *event) override;
+    void createPanel();
+    void createLabels();
+    void createOkButton();
 
     SecretPanel *const SecretPanel1;
     StretchedImage *const ProgramIcon;
@@ -32,12 +39,4 @@ public:
     QLabel *const Distribution2;
     QLabel *const Copyright;
     QPushButton *const BitBtn1;
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
-private:
-    void createPanel();
-    void createLabels();
-    void createOkButton();
 };

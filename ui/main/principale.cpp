@@ -25,6 +25,7 @@
 #include "ui/about/aboutbox.h"
 #include "ui/quit/quitquestion.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
@@ -103,6 +104,7 @@ Principale::Principale(QWidget *parent)
     setBackgroundRole(QPalette::Button);
     HintText::setShowHint(this, true);
 
+    createActions();
     createLabels();
     createHeightPanel();
     createSexPanel();
@@ -240,76 +242,72 @@ void Principale::createSpeedBar()
 
     SpeedbarSection1 = new SpeedbarSection(QStringLiteral("BarrePrincipale"), SpeedBar1);
     SpeedbarSection1->setObjectName(QStringLiteral("SpeedbarSection1"));
-    Calculer1 = addSpeedItem(QStringLiteral("Calculer1"), QStringLiteral("Calculer"),
-                             QStringLiteral("Calculer|Lance le calcul du poids idéal."), 2, {3, 3},
-                             &Principale::Calculer1Click);
-    Apropos1 = addSpeedItem(QStringLiteral("Apropos1"), QStringLiteral("A propos"),
-                            QStringLiteral("A propos|A propos de Morphocalcule 1.1"), 2, {57, 3},
-                            &Principale::Apropos1Click);
-    Aide = addSpeedItem(QStringLiteral("Aide"), QStringLiteral("Aide"),
-                        QStringLiteral("Aide|Affiche une aide d'utilisation."), 2, {111, 3},
-                        &Principale::AideClick);
-    Quitter1 = addSpeedItem(QStringLiteral("Quitter1"), QStringLiteral("Quitter"),
-                            QStringLiteral("Quitter|Quitte l'application."), 1, {370, 3},
-                            &Principale::Quitter1Click);
+    Calculer1 = addSpeedItem(QStringLiteral("Calculer1"), Calculer2, 2, {3, 3});
+    Apropos1 = addSpeedItem(QStringLiteral("Apropos1"), Apropos2, 2, {57, 3});
+    Aide = addSpeedItem(QStringLiteral("Aide"), Aide1, 2, {111, 3});
+    Quitter1 = addSpeedItem(QStringLiteral("Quitter1"), Quitter2, 1, {370, 3});
 }
 
 // The item's glyph is the resource named after it.
-SpeedItem *Principale::addSpeedItem(const QString &name, const QString &caption,
-                                    const QString &hint, int numGlyphs, QPoint position,
-                                    void (Principale::*handler)())
+SpeedItem *Principale::addSpeedItem(const QString &name, QAction *action, int numGlyphs,
+                                    QPoint position)
 {
     auto *item = new SpeedItem(SpeedbarSection1, position);
     item->setObjectName(name);
-    item->setCaption(caption);
+    item->setDefaultAction(action);
     item->setGlyph(PixelArtFile::read(QStringLiteral(":/glyphs/") + name));
     item->setNumGlyphs(numGlyphs);
-    item->setHint(hint);
     item->setSpacing(1);
-    connect(item, &SpeedItem::clicked, this, [this, handler] { runHandler(handler); });
     return item;
 }
 
-QAction *Principale::addMenuItem(const QString &caption, const QString &hint,
-                                 void (Principale::*handler)())
+// One action per command, shown in the popup menu and, but for Informations, on the tool
+// bar, which takes its caption and hint from it.
+void Principale::createActions()
 {
-    QAction *action = PopupMenu1->addAction(caption);
+    Calculer2 =
+        addCommand(QStringLiteral("Calculer2"), QStringLiteral("&Calculer"),
+                   QStringLiteral("Lance le calcul du poids idéal."), &Principale::Calculer1Click);
+    Apropos2 =
+        addCommand(QStringLiteral("Apropos2"), QStringLiteral("&A propos"),
+                   QStringLiteral("A propos de Morphocalcule 1.1"), &Principale::Apropos1Click);
+    Aide1 = addCommand(QStringLiteral("Aide1"), QStringLiteral("A&ide"),
+                       QStringLiteral("Affiche une aide d'utilisation."), &Principale::AideClick);
+    Informations = addCommand(QStringLiteral("Informations"), QStringLiteral("I&nformations"),
+                              QStringLiteral("Option d'affichage des panneaux d'information"),
+                              &Principale::InformationsClick);
+    Informations->setCheckable(true);
+    Informations->setChecked(true);
+    Quitter2 = addCommand(QStringLiteral("Quitter2"), QStringLiteral("&Quitter"),
+                          QStringLiteral("Quitte l'application."), &Principale::Quitter1Click);
+}
+
+// Each handler runs inside the exception report.
+QAction *Principale::addCommand(const QString &name, const QString &caption, const QString &hint,
+                                void (Principale::*handler)())
+{
+    auto *action = new QAction(caption, PopupMenu1);
+    action->setObjectName(name);
     AccessibleHint::set(action, hint);
     connect(action, &QAction::triggered, this, [this, action, handler] {
         // Qt flips a checkable item before it reports the click; the handler owns the mark.
         if (action->isCheckable())
             action->setChecked(!action->isChecked());
-        runHandler(handler);
+        Application::guard([this, handler] { (this->*handler)(); });
     });
     return action;
-}
-
-// Tool bar items and menu items share their handlers, each run inside the exception report.
-void Principale::runHandler(void (Principale::*handler)())
-{
-    Application::guard([this, handler] { (this->*handler)(); });
 }
 
 void Principale::createPopupMenu()
 {
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Calculer2 =
-        addMenuItem(QStringLiteral("&Calculer"), QStringLiteral("Lance le calcul du poids idéal."),
-                    &Principale::Calculer1Click);
-    Apropos2 =
-        addMenuItem(QStringLiteral("&A propos"), QStringLiteral("A propos de Morphocalcule 1.1"),
-                    &Principale::Apropos1Click);
-    Aide1 = addMenuItem(QStringLiteral("A&ide"), QStringLiteral("Affiche une aide d'utilisation."),
-                        &Principale::AideClick);
+    PopupMenu1->addActions({Calculer2, Apropos2, Aide1});
     N1 = PopupMenu1->addSeparator();
-    Informations = addMenuItem(QStringLiteral("I&nformations"),
-                               QStringLiteral("Option d'affichage des panneaux d'information"),
-                               &Principale::InformationsClick);
-    Informations->setCheckable(true);
-    Informations->setChecked(true);
+    N1->setObjectName(QStringLiteral("N1"));
+    PopupMenu1->addAction(Informations);
     N2 = PopupMenu1->addSeparator();
-    Quitter2 = addMenuItem(QStringLiteral("&Quitter"), QStringLiteral("Quitte l'application."),
-                           &Principale::Quitter1Click);
+    N2->setObjectName(QStringLiteral("N2"));
+    PopupMenu1->addAction(Quitter2);
 }
 
 void Principale::FormCreate()

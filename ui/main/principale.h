@@ -30,6 +30,10 @@ public:
     explicit Principale(QWidget *parent = nullptr);
     ~Principale() override;
 
+    // Asked when the desktop session is about to end: the quit question alone.
+    bool agreesToEndSession();
+
+private slots:
     void FormCreate();
     void Calculer1Click();
     void RadioButton1Click();
@@ -39,10 +43,31 @@ public:
     void InformationsClick();
     void Timer1Timer();
     void showhint();
+
+private:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     void FormCloseQuery(bool &canClose);
     void FormClose();
-    // Asked when the desktop session is about to end: the quit question alone.
-    bool agreesToEndSession();
+
+    void createLabels();
+    void createHeightPanel();
+    void createSexPanel();
+    void createStatusBar();
+    void createSpeedBar();
+    void createClock();
+    SpeedItem *addSpeedItem(const QString &name, QAction *action, int numGlyphs, QPoint position);
+    void useHandCursor();
+    void loadSpeedBarWallpaper();
+    void createActions();
+    QAction *addCommand(const QString &name, const QString &caption, const QString &hint,
+                        void (Principale::*handler)());
+    void createPopupMenu();
+    void popupAt(const QPoint &globalPos);
+    void updateRadioTabStops();
+    void loadSettings();
+    void saveSettings();
+    void closeRequest();
 
     QLabel *const Label4;
     QLabel *const Label5;
@@ -71,31 +96,6 @@ public:
     QAction *N2 = nullptr;
     QAction *Quitter2 = nullptr;
     InstanceGuard *PBJustOne1 = nullptr;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-
-private:
-    void createLabels();
-    void createHeightPanel();
-    void createSexPanel();
-    void createStatusBar();
-    void createSpeedBar();
-    void createClock();
-    SpeedItem *addSpeedItem(const QString &name, const QString &caption, const QString &hint,
-                            int numGlyphs, QPoint position, void (Principale::*handler)());
-    void useHandCursor();
-    void loadSpeedBarWallpaper();
-    void createPopupMenu();
-    QAction *addMenuItem(const QString &caption, const QString &hint,
-                         void (Principale::*handler)());
-    void runHandler(void (Principale::*handler)());
-    void popupAt(const QPoint &globalPos);
-    void updateRadioTabStops();
-    void loadSettings();
-    void saveSettings();
-    void closeRequest();
 
     ClockFormat m_clockFormat = ClockFormat::fromSystemLocale();
     bool m_asking = false;

@@ -53,6 +53,11 @@ QuitQuestion::QuitQuestion(QWidget *parent)
                             QStringLiteral("Affiche l'aide sur la fermeture."), this))
 {
     setObjectName(QStringLiteral("QuitQuestion"));
+    iconLabel->setObjectName(QStringLiteral("iconLabel"));
+    textLabel->setObjectName(QStringLiteral("textLabel"));
+    yesButton->setObjectName(QStringLiteral("yesButton"));
+    noButton->setObjectName(QStringLiteral("noButton"));
+    helpButton->setObjectName(QStringLiteral("helpButton"));
     setWindowTitle(QStringLiteral("Confirmation"));
     setWindowModality(Qt::ApplicationModal);
     setFont(DesignFont::sansSerif(11));

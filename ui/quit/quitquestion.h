@@ -22,21 +22,21 @@ public:
     // A new question each time, shown centred on the screen until it has an answer.
     static int ask(QWidget *parent);
 
+public slots:
+    // What Esc does in a dialog: here it answers "&Non".
+    void reject() override;
+
+private slots:
+    void showHelp();
+
+private:
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void layOut();
+
     QLabel *const iconLabel;
     QLabel *const textLabel;
     QPushButton *const yesButton;
     QPushButton *const noButton;
     QPushButton *const helpButton;
-
-public slots:
-    // What Esc does in a dialog: here it answers "&Non".
-    void reject() override;
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-
-private:
-    void layOut();
-    void showHelp();
 };
