@@ -14,7 +14,7 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent
 # between units allow; from lower layers anything.
 LAYERS = [
     ["core"],
-    ["platform/profile", "platform/locale", "platform/x11", "platform/pixelart"],
+    ["platform/profile", "platform/locale", "platform/timing", "platform/x11", "platform/pixelart"],
     ["platform/widgets", "platform/hints", "platform/help", "platform/speedbar"],
     ["settings", "application/settings"],
     ["application"],
