@@ -697,7 +697,7 @@ void TestClosing::sessionEndAsksTheQuestionOnly()
     QFETCH(bool, agrees);
     openWindow();
     bool agreed = !agrees;
-    const int code = closeAndAnswer([&] { agreed = m_window->agreesToEndSession(); },
+    const int code = closeAndAnswer([&] { agreed = Application::instance()->mayEndSession(); },
                                     [&](QuitQuestion *question) {
                                         if (answer == u"Oui")
                                             control<QPushButton>(question, "yesButton")->click();
