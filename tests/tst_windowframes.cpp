@@ -200,7 +200,8 @@ void TestWindowFrames::modalBoxStaysWithTheMainWindow()
     QVERIFY(box.id);
 
     const QList<QByteArray> actions = X11Probe::allowedActions(box.id);
-    for (const QByteArray withheld : {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"})
+    for (const QByteArray withheld :
+         {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"})
         QVERIFY2(!actions.contains(withheld), actions.join(' '));
     if (!actions.contains("_NET_WM_ACTION_MINIMIZE")) {
         QVERIFY2(followsMotifHints(), actions.join(' '));
