@@ -16,9 +16,10 @@ case "${1:-}" in
 run | test | ci | package) profile=$1 && shift ;;
 esac
 
-# The compiler, Qt and the fonts that the windows are designed with.
+# The compiler, Qt, fontconfig (to find the dialog font's file) and the fonts that the
+# windows are designed with.
 RUN_PACKAGES="build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
-libxcb1-dev libx11-dev fonts-liberation fonts-dejavu-core"
+libxcb1-dev libx11-dev libfontconfig-dev fonts-liberation fonts-dejavu-core"
 # An X server of the tests' own and the tools that drive and inspect it; window managers;
 # setpriv (util-linux) runs a test's program as another user.
 TEST_PACKAGES="libxcb-xfixes0-dev fonts-liberation2 locales xvfb xauth xdotool x11-utils
