@@ -217,7 +217,9 @@ void Application::showException(const std::exception &error)
     QMessageBox box(QMessageBox::Critical, title(), reportText(error), QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
     FixedDialogFrame::install(&box, FixedDialogFrame::Placement::ByToolkit);
-    FixedDialogFrame::keepWith(&box, windowToActivate());
+    // Kept with the modal box it comes over, itself kept with the main window, or with that.
+    QWidget *modal = activeModalWidget();
+    FixedDialogFrame::keepWith(&box, modal ? modal : m_mainWindow.data());
     box.exec();
     if (active)
         active->activateWindow();
