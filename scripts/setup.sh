@@ -29,8 +29,9 @@ imagemagick openbox appstream desktop-file-utils util-linux"
 TEST_PACKAGES="$TEST_PACKAGES weston xwayland qt6-wayland metacity dbus dbus-bin"
 # clang, its compiler runtime (libFuzzer and the sanitizers) and llvm's symbolizer.
 CI_PACKAGES="clang libclang-rt-14-dev llvm-14"
-# The Debian package's build and checks, and an X server to start what it installed.
-PACKAGE_PACKAGES="debhelper dpkg-dev lintian xvfb xauth xdotool util-linux"
+# The Debian package's build and checks, an X server to start what it installed, and
+# fontconfig's fc-list to find the files of the fonts it needs.
+PACKAGE_PACKAGES="debhelper dpkg-dev lintian xvfb xauth xdotool util-linux fontconfig"
 
 case $profile in
 run) PACKAGES=$RUN_PACKAGES ;;
