@@ -5,6 +5,7 @@
 #include "platform/hints/hinttracker.h"
 #include "platform/pixelart/cursorresource.h"
 #include "platform/widgets/designfont.h"
+#include "platform/widgets/fixeddialogframe.h"
 #include "platform/widgets/leftbuttonfocus.h"
 #include "platform/x11/x11window.h"
 
@@ -215,8 +216,10 @@ void Application::showException(const std::exception &error)
     QPointer<QWidget> active = activeWindow();
     QMessageBox box(QMessageBox::Critical, title(), reportText(error), QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
-    box.winId();
-    X11Window::setTransientFor(quint32(box.winId()), m_applicationWindow);
+    FixedDialogFrame::install(&box, FixedDialogFrame::Placement::ByToolkit);
+    // Kept with the modal box it comes over, itself kept with the main window, or with that.
+    QWidget *modal = activeModalWidget();
+    FixedDialogFrame::keepWith(&box, modal ? modal : m_mainWindow.data());
     box.exec();
     if (active)
         active->activateWindow();

@@ -16,10 +16,12 @@ case "${1:-}" in
 run | test | ci | package) profile=$1 && shift ;;
 esac
 
-# The compiler, Qt and the fonts that the windows are designed with; the X client library
-# that the tests' configuration asks for (the build folder is always configured with them).
+# The compiler, Qt, fontconfig (to find the dialog font's file) and the fonts that the
+# windows are designed with; the X client libraries that the program and the tests'
+# configuration ask for (the build folder is always configured with the tests).
 RUN_PACKAGES="build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
-libxcb1-dev libx11-dev libxcb-xfixes0-dev libsm-dev fonts-liberation fonts-dejavu-core"
+libxcb1-dev libx11-dev libxcb-xfixes0-dev libsm-dev libfontconfig-dev fonts-liberation
+fonts-dejavu-core"
 # An X server of the tests' own and the tools that drive and inspect it; window managers;
 # setpriv (util-linux) runs a test's program as another user.
 TEST_PACKAGES="fonts-liberation2 locales xvfb xauth xdotool x11-utils
@@ -33,8 +35,9 @@ TEST_PACKAGES="$TEST_PACKAGES x11-session-utils x11-xserver-utils"
 # clang, its compiler runtime (libFuzzer and the sanitizers) and llvm's symbolizer; the
 # formatting and Qt checkers.
 CI_PACKAGES="clang libclang-rt-14-dev llvm-14 clang-format clazy"
-# The Debian package's build and checks, and an X server to start what it installed.
-PACKAGE_PACKAGES="debhelper dpkg-dev lintian xvfb xauth xdotool util-linux"
+# The Debian package's build and checks, an X server to start what it installed, and
+# fontconfig's fc-list to find the files of the fonts it needs.
+PACKAGE_PACKAGES="debhelper dpkg-dev lintian xvfb xauth xdotool util-linux fontconfig"
 
 case $profile in
 run) PACKAGES=$RUN_PACKAGES ;;

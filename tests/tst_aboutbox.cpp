@@ -1,8 +1,10 @@
 #include "platform/hints/hinttext.h"
+#include "platform/pixelart/pixelartfile.h"
 #include "platform/widgets/secretpanel.h"
 #include "platform/widgets/stretchedimage.h"
 #include "platform/x11/x11window.h"
 #include "support/applicationtest.h"
+#include "support/artplaces.h"
 #include "support/control.h"
 #include "support/imagecolours.h"
 #include "support/layoutcheck.h"
@@ -13,6 +15,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -80,6 +83,21 @@ void startSteppedRoll(AboutBox &box)
     QCoreApplication::processEvents();
 }
 
+// The columns, from the left, in which some pixel is nearly black: a caption's letters.
+QList<int> inkColumns(const QImage &image, const QRect &within)
+{
+    QList<int> columns;
+    for (int x = within.left(); x <= within.right(); ++x) {
+        for (int y = within.top(); y <= within.bottom(); ++y) {
+            if (qGray(image.pixel(x, y)) < 80) {
+                columns.append(x);
+                break;
+            }
+        }
+    }
+    return columns;
+}
+
 // Runs `act` on the about box once the command under test has shown it modally.
 void whenAboutBoxShows(const std::function<void(AboutBox *)> &act)
 {
@@ -109,6 +127,7 @@ private slots:
     void layout();
     void picture();
     void okButton();
+    void okGlyphBesideTheCaptionInTheMiddle();
     void hints();
 
     void rollStartsAndStopsByClicks();
@@ -119,6 +138,7 @@ private slots:
     void keys();
     void closeRequestCancels_data();
     void closeRequestCancels();
+    void creditsCycleIs211Steps();
 
     void commandShowsAFreshModalBoxEachTime();
 
@@ -147,6 +167,7 @@ void TestAboutBox::window()
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QCOMPARE(m_box->font().pixelSize(), 11);
+    QCOMPARE(QFontMetrics(m_box->font()).height(), 13);
     QCOMPARE(X11Window::className(quint32(m_box->winId())), QByteArray("TAboutBox"));
 
     const QList<X11Probe::Window> shown = X11Probe::find("TAboutBox", QStringLiteral("A propos"));
@@ -252,6 +273,44 @@ void TestAboutBox::okButton()
     QTest::mouseClick(ok, Qt::LeftButton);
     QVERIFY(!m_box->isVisible());
     QCOMPARE(m_box->result(), int(QDialog::Accepted));
+}
+
+// The check glyph, 18 x 18, stands 4 pixels left of "Ok", the two centred in the button.
+void TestAboutBox::okGlyphBesideTheCaptionInTheMiddle()
+{
+    auto *ok = m_box->findChild<QPushButton *>(QStringLiteral("BitBtn1"));
+    QVERIFY(ok);
+    const QImage shown = ok->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage glyph = PixelArtFile::read(QStringLiteral(":/OKGLYPH"));
+    QCOMPARE(glyph.size(), QSize(18, 18));
+    const QList<QPoint> places = ArtPlaces::in(shown, glyph);
+    QCOMPARE(places.size(), 1);
+    const QPoint glyphAt = places.first();
+    QCOMPARE(glyphAt.y(), (ok->height() - 18) / 2);
+
+    // Where the caption's letters begin and end once drawn alone, from its own left edge.
+    const QFontMetrics metrics = ok->fontMetrics();
+    QImage alone(metrics.horizontalAdvance(ok->text()) + 4, metrics.height(), QImage::Format_RGB32);
+    alone.fill(Qt::white);
+    QPainter painter(&alone);
+    painter.setFont(ok->font());
+    painter.drawText(alone.rect(), Qt::AlignLeft | Qt::AlignTop, ok->text());
+    painter.end();
+    const QList<int> letters = inkColumns(alone, alone.rect());
+    QVERIFY(!letters.isEmpty());
+
+    const QRect besideGlyph(glyphAt.x() + 18, 2, ok->width() - glyphAt.x() - 18 - 2,
+                            ok->height() - 4);
+    const QList<int> shownLetters = inkColumns(shown, besideGlyph);
+    QVERIFY(!shownLetters.isEmpty());
+    QCOMPARE(shownLetters.last() - shownLetters.first(), letters.last() - letters.first());
+    const int captionLeft = shownLetters.first() - letters.first();
+    QCOMPARE(captionLeft - (glyphAt.x() + 18), 4);
+
+    const int leftRoom = glyphAt.x();
+    const int rightRoom = ok->width() - (captionLeft + metrics.horizontalAdvance(ok->text()));
+    QVERIFY2(qAbs(leftRoom - rightRoom) <= 1,
+             qPrintable(QStringLiteral("%1 left, %2 right").arg(leftRoom).arg(rightRoom)));
 }
 
 // Only the picture and Ok have tooltips at rest; the panel's shows during the roll, over
@@ -402,6 +461,24 @@ void TestAboutBox::closeRequestCancels()
     X11Probe::sendDeleteRequest(quint32(m_box->winId()));
     QTRY_VERIFY(!m_box->isVisible());
     QCOMPARE(m_box->result(), int(QDialog::Rejected));
+}
+
+// Lines one text height (13) and the engraving's pixel apart: the offset runs from 0 to
+// 15 x 14 = 210, then starts again.
+void TestAboutBox::creditsCycleIs211Steps()
+{
+    startSteppedRoll(*m_box);
+    SecretPanel *panel = m_box->SecretPanel1;
+    QCOMPARE(panel->lineHeight(), 14);
+    int steps = 0;
+    int highest = 0;
+    do {
+        panel->scrollStep();
+        highest = qMax(highest, panel->offset());
+        ++steps;
+    } while (panel->offset() != 0 && steps < 1000);
+    QCOMPARE(highest, 210);
+    QCOMPARE(steps, 211);
 }
 
 void TestAboutBox::commandShowsAFreshModalBoxEachTime()

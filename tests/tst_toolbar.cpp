@@ -6,6 +6,7 @@
 #include "platform/speedbar/speeditem.h"
 #include "platform/widgets/statusbar.h"
 #include "support/applicationtest.h"
+#include "support/artplaces.h"
 #include "support/control.h"
 #include "support/pointer.h"
 #include "support/xdotool.h"
@@ -195,24 +196,28 @@ void TestToolBar::items_data()
     QTest::addColumn<int>("cells");
     QTest::addColumn<QColor>("transparent");
     QTest::addColumn<QPoint>("position");
+    QTest::addColumn<QPoint>("picture");
 
+    // Within the 52 x 52 content, the picture, 1 pixel and the caption (the window font's
+    // text height, 13) centred as one block: a 16-pixel glyph's top at 26 - 15, a
+    // 20-pixel one's at 26 - 17; the frame adds 1.
     const QColor olive(128, 128, 0);
     QTest::newRow("Calculer1") << "Calculer1"
                                << "Calculer"
                                << "Calculer|Lance le calcul du poids idéal." << QSize(16, 16) << 2
-                               << olive << QPoint(3, 3);
+                               << olive << QPoint(3, 3) << QPoint(19, 12);
     QTest::newRow("Apropos1") << "Apropos1"
                               << "A propos"
                               << "A propos|A propos de Morphocalcule 1.1" << QSize(16, 16) << 2
-                              << QColor(128, 0, 128) << QPoint(57, 3);
+                              << QColor(128, 0, 128) << QPoint(57, 3) << QPoint(19, 12);
     QTest::newRow("Aide") << "Aide"
                           << "Aide"
                           << "Aide|Affiche une aide d'utilisation." << QSize(16, 16) << 2 << olive
-                          << QPoint(111, 3);
+                          << QPoint(111, 3) << QPoint(19, 12);
     QTest::newRow("Quitter1") << "Quitter1"
                               << "Quitter"
                               << "Quitter|Quitte l'application." << QSize(20, 20) << 1
-                              << QColor(255, 0, 255) << QPoint(370, 3);
+                              << QColor(255, 0, 255) << QPoint(370, 3) << QPoint(17, 10);
 }
 
 void TestToolBar::items()
@@ -224,6 +229,7 @@ void TestToolBar::items()
     QFETCH(int, cells);
     QFETCH(QColor, transparent);
     QFETCH(QPoint, position);
+    QFETCH(QPoint, picture);
 
     QCOMPARE(bar()->geometry(), QRect(0, 0, 427, 60));
     QCOMPARE(bar()->wallpaper().size(), QSize(640, 125));
@@ -252,6 +258,10 @@ void TestToolBar::items()
     QVERIFY(button->sizeHint().width() <= 54);
     QCOMPARE(button->cursor().hotSpot(), QPoint(0, 0));
     QCOMPARE(button->cursor().bitmap().size(), QSize(32, 32));
+    const QPalette palette = button->palette();
+    const QImage grey = button->glyph().greyCell(palette.color(QPalette::Dark).rgb(),
+                                                 palette.color(QPalette::Button).rgb());
+    QCOMPARE(ArtPlaces::in(onScreen(button), grey), QList<QPoint>{picture});
 
     // Tooltips stay on for the bar whatever the window's own setting.
     HintText::setShowHint(m_window.get(), false);

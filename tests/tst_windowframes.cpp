@@ -46,6 +46,8 @@ private slots:
     void windowIsCentredByItsOuterFrame_data();
     void windowIsCentredByItsOuterFrame();
     void savedPositionIsTheOuterTopLeft();
+    void modalBoxStaysWithTheMainWindow_data();
+    void modalBoxStaysWithTheMainWindow();
 
 private:
     X11Probe::Window startProgram();
@@ -106,8 +108,17 @@ X11Probe::Window TestWindowFrames::open(const QString &window, const X11Probe::W
             return {};
         return X11Probe::waitForMapped("TAboutBox", QStringLiteral("A propos"), Patience);
     }
+    const QString id = QString::number(main.id);
+    if (window == u"error report") {
+        // A height the weight overflows with, in the field, then "Calculer".
+        if (!XDoTool::run({"windowfocus", "--sync", id, "mousemove", "--window", id, "72", "120",
+                           "click", "1", "key", "ctrl+a", "type", "1" + QString(39, u'0')}) ||
+            !XDoTool::run({"mousemove", "--window", id, "30", "30", "click", "1"}))
+            return {};
+        // Qt names the windows it makes after the program.
+        return X11Probe::waitForMapped("morphocalcule", Title, Patience);
+    }
     X11Probe::sendDeleteRequest(main.id);
-    // Qt names the windows it makes after the program.
     return X11Probe::waitForMapped("morphocalcule", QStringLiteral("Confirmation"), Patience);
 }
 
@@ -140,15 +151,16 @@ void TestWindowFrames::windowIsCentredByItsOuterFrame()
                                                     .arg(outer.width())
                                                     .arg(outer.height())));
 
-    if (!followsMotifHints())
-        return;
     const QList<QByteArray> actions = X11Probe::allowedActions(shown.id);
     QVERIFY2(actions.contains("_NET_WM_ACTION_CLOSE"), actions.join(' '));
     QVERIFY2(actions.contains("_NET_WM_ACTION_MOVE"), actions.join(' '));
     for (const QByteArray withheld :
          {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"})
         QVERIFY2(!actions.contains(withheld), actions.join(' '));
-    QCOMPARE(actions.contains("_NET_WM_ACTION_MINIMIZE"), minimisable);
+    // openbox offers to minimise every dialog, whatever its hints ask: there the box goes
+    // away with its main window (below).
+    if (followsMotifHints())
+        QCOMPARE(actions.contains("_NET_WM_ACTION_MINIMIZE"), minimisable);
 }
 
 // The position saved at closing is where the frame stands, as the window was placed by.
@@ -166,6 +178,44 @@ void TestWindowFrames::savedPositionIsTheOuterTopLeft()
     const QByteArray position = "[Position]\nx=" + QByteArray::number(outer.x()) +
                                 "\ny=" + QByteArray::number(outer.y()) + "\n";
     QVERIFY2(settings.endsWith(position), settings.constData());
+}
+
+void TestWindowFrames::modalBoxStaysWithTheMainWindow_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("about box") << "about box";
+    QTest::newRow("quit question") << "quit question";
+    QTest::newRow("error report") << "error report";
+}
+
+// A modal box minimised alone would leave its main window blocked with nothing to answer.
+// Where the window manager minimises the box, the main window goes with it, and the task
+// bar's activation of the main window brings both back, the box in front.
+void TestWindowFrames::modalBoxStaysWithTheMainWindow()
+{
+    QFETCH(QString, window);
+    const X11Probe::Window main = startProgram();
+    QVERIFY(main.id);
+    const X11Probe::Window box = open(window, main);
+    QVERIFY(box.id);
+
+    const QList<QByteArray> actions = X11Probe::allowedActions(box.id);
+    for (const QByteArray withheld :
+         {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"})
+        QVERIFY2(!actions.contains(withheld), actions.join(' '));
+    if (!actions.contains("_NET_WM_ACTION_MINIMIZE")) {
+        QVERIFY2(followsMotifHints(), actions.join(' '));
+        return;
+    }
+
+    QVERIFY(XDoTool::run({"windowminimize", QString::number(box.id)}));
+    QTRY_VERIFY_WITH_TIMEOUT(X11Probe::iconic(box.id), Patience);
+    QTRY_VERIFY_WITH_TIMEOUT(X11Probe::iconic(main.id), Patience);
+
+    QVERIFY(XDoTool::run({"windowactivate", QString::number(main.id)}));
+    QTRY_VERIFY_WITH_TIMEOUT(!X11Probe::iconic(main.id), Patience);
+    QTRY_VERIFY_WITH_TIMEOUT(!X11Probe::iconic(box.id), Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(X11Probe::activeWindow(), box.id, Patience);
 }
 
 QTEST_MAIN(TestWindowFrames)

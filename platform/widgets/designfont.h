@@ -5,7 +5,8 @@
 
 // Freely licensed stand-ins for the fonts the windows were designed with, at the
 // designed pixel sizes: a narrow sans serif for the dialog font, so that every text
-// fits the box it was designed for, and a serif for titles.
+// fits the box it was designed for, with the design's text height (13 at 11 pixels);
+// and a serif for titles.
 class DesignFont
 {
 public:

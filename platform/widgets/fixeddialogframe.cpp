@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -25,7 +26,10 @@ void askForFixedFrame(QWidget *window)
 class FrameKeeper : public QObject
 {
 public:
-    explicit FrameKeeper(QWidget *window) : QObject(window) {}
+    FrameKeeper(QWidget *window, FixedDialogFrame::Placement placement)
+        : QObject(window), m_placement(placement)
+    {
+    }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -33,13 +37,14 @@ public:
             return false;
         auto *window = static_cast<QWidget *>(watched);
         askForFixedFrame(window);
-        if (!m_shown)
+        if (!m_shown && m_placement == FixedDialogFrame::Placement::CentredOnScreen)
             FixedDialogFrame::centreOnScreen(window);
         m_shown = true;
         return false;
     }
 
 private:
+    const FixedDialogFrame::Placement m_placement;
     bool m_shown = false;
 };
 
@@ -51,9 +56,20 @@ Qt::WindowFlags FixedDialogFrame::flags(Qt::WindowType type)
            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 }
 
-void FixedDialogFrame::install(QWidget *window)
+void FixedDialogFrame::install(QWidget *window, Placement placement)
 {
-    window->installEventFilter(new FrameKeeper(window));
+    window->installEventFilter(new FrameKeeper(window, placement));
+}
+
+// Without a transient parent of its own, Qt makes a dialog transient for the program's
+// group, and a window manager then minimises the dialog alone, leaving its blocked owner
+// on screen with nothing to answer. An owner not shown yet has no place to keep it with.
+void FixedDialogFrame::keepWith(QWidget *box, QWidget *owner)
+{
+    if (!box || !owner || !owner->isVisible())
+        return;
+    box->winId();
+    box->windowHandle()->setTransientParent(owner->window()->windowHandle());
 }
 
 void FixedDialogFrame::centreOnScreen(QWidget *window)

@@ -198,16 +198,6 @@ QByteArray X11Window::className(quint32 window)
     return name.left(CaptionBufferSize - 1);
 }
 
-void X11Window::setTransientFor(quint32 window, quint32 owner)
-{
-    xcb_connection_t *c = connection();
-    if (!c || !window || !owner)
-        return;
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_TRANSIENT_FOR,
-                        XCB_ATOM_WINDOW, 32, 1, &owner);
-    xcb_flush(c);
-}
-
 bool X11Window::queryPointer(QPoint *rootPosition, quint32 *topLevel)
 {
     xcb_connection_t *c = connection();

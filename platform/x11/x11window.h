@@ -36,8 +36,6 @@ public:
     // The class part of WM_CLASS, cut like a caption; empty when unreadable.
     static QByteArray className(quint32 window);
 
-    static void setTransientFor(quint32 window, quint32 owner);
-
     // One pointer query: where the pointer is on the root window, in native pixels, and
     // the top-level window (or window manager's frame) it is in, 0 for none. False when
     // the pointer is on another screen or there is no X server.

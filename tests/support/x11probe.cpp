@@ -140,6 +140,13 @@ QMargins X11Probe::frameExtents(quint32 window)
     return QMargins(int(sides[0]), int(sides[2]), int(sides[1]), int(sides[3]));
 }
 
+bool X11Probe::iconic(quint32 window)
+{
+    enum { IconicState = 3 };
+    const QList<quint32> state = cardinals(window, "WM_STATE", X11Window::atom("WM_STATE"), 2);
+    return !state.isEmpty() && state.first() == IconicState;
+}
+
 QList<QByteArray> X11Probe::allowedActions(quint32 window)
 {
     xcb_connection_t *c = connection();

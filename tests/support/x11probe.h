@@ -34,6 +34,8 @@ public:
     static QSize screenSize();
     // The frame that the window manager drew around a window (_NET_FRAME_EXTENTS).
     static QMargins frameExtents(quint32 window);
+    // Whether the window manager has minimised the window (WM_STATE iconic).
+    static bool iconic(quint32 window);
     // The names of the actions that the window manager allows (_NET_WM_ALLOWED_ACTIONS).
     static QList<QByteArray> allowedActions(quint32 window);
     // _NET_WM_NAME, the caption that window managers show.

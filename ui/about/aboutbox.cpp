@@ -5,6 +5,7 @@
 #include "platform/hints/hinttext.h"
 #include "platform/pixelart/pixelartfile.h"
 #include "platform/pixelart/pixelarticonengine.h"
+#include "platform/widgets/bitmapbutton.h"
 #include "platform/widgets/designfont.h"
 #include "platform/widgets/designlabel.h"
 #include "platform/widgets/fixeddialogframe.h"
@@ -58,7 +59,7 @@ AboutBox::AboutBox(QWidget *parent)
       Copyright(makeLabel(SecretPanel1, QStringLiteral("Copyright"),
                           QStringLiteral("© 2026 Gilles Vautrin"), {16, 124, 266, 13},
                           Qt::AlignHCenter)),
-      BitBtn1(new QPushButton(QStringLiteral("Ok"), SecretPanel1))
+      BitBtn1(new BitmapButton(QStringLiteral("Ok"), SecretPanel1))
 {
     Q_INIT_RESOURCE(about);
     setObjectName(QStringLiteral("AboutBox"));

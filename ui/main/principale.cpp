@@ -375,6 +375,7 @@ void Principale::Apropos1Click()
 {
     // A fresh box for each showing, destroyed when it closes, also if showing it failed.
     const auto box = std::make_unique<AboutBox>();
+    FixedDialogFrame::keepWith(box.get(), this);
     box->exec();
 }
 
