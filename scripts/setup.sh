@@ -21,7 +21,7 @@ RUN_PACKAGES="build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools l
 libxcb1-dev libx11-dev fonts-liberation fonts-dejavu-core"
 # An X server of the tests' own and the tools that drive and inspect it; window managers;
 # setpriv (util-linux) runs a test's program as another user.
-TEST_PACKAGES="libxcb-xfixes0-dev fonts-liberation2 locales xvfb xauth xdotool x11-utils
+TEST_PACKAGES="libxcb-xfixes0-dev libxcb-xtest0-dev fonts-liberation2 locales xvfb xauth xdotool x11-utils
 imagemagick openbox appstream desktop-file-utils util-linux"
 # Real desktops for the tests: a Wayland session (Weston with Xwayland, and Qt's Wayland
 # plug-in, which the program must not pick), and metacity under a D-Bus session bus.
