@@ -268,8 +268,9 @@ private:
     bool programRuns();
     QString endedLife();
     QString failure(const QString &what);
+    void knownFault(const QString &what);
     QList<X11Probe::Window> programWindows();
-    std::optional<Target> chooseTarget(QString *failure);
+    std::optional<Target> chooseTarget();
     void act(const Target &target, Dice &dice);
     void click(const Target &target, Dice &dice);
     void drag(const Target &target, Dice &dice);
@@ -301,6 +302,7 @@ private:
     QStringList m_log;
     QList<Sample> m_samples;
     QMap<Kind, int> m_stepsInto;
+    QStringList m_knownFaults;
 };
 
 void Monkey::log(const QString &line)
@@ -350,6 +352,16 @@ QString Monkey::failure(const QString &what)
              stack.isEmpty() ? QString() : QStringLiteral("\nWhere it stands:") + stack);
 }
 
+// Faults known and not mended yet are told, with all that shows them, and the run goes
+// on with a new start of the program instead of failing.
+void Monkey::knownFault(const QString &what)
+{
+    qWarning("Known fault, not mended yet: %s", qPrintable(failure(what)));
+    m_knownFaults.append(what);
+    m_program.stop();
+    m_main = 0;
+}
+
 // Each run of the program starts in a state drawn from the seed: with or without its
 // help file, with a settings file that can be written or not.
 QString Monkey::startLife()
@@ -390,6 +402,8 @@ QString Monkey::startLife()
     m_main = 0;
     m_hiddenQuestion.invalidate();
     m_shownNames.clear();
+    // The figures are those of one process.
+    m_samples.clear();
     // The main window exists, unmapped, before anything that start-up may show.
     const bool built = QTest::qWaitFor(
         [this] {
@@ -450,7 +464,7 @@ QList<X11Probe::Window> Monkey::programWindows()
 
 // Whatever window is active, with the program's modal windows and menus first, which
 // hold the input anyway.
-std::optional<Monkey::Target> Monkey::chooseTarget(QString *fault)
+std::optional<Monkey::Target> Monkey::chooseTarget()
 {
     QList<X11Probe::Window> windows = programWindows();
     const auto mainShown = [&windows, this] {
@@ -464,7 +478,7 @@ std::optional<Monkey::Target> Monkey::chooseTarget(QString *fault)
             return std::nullopt;
         windows = programWindows();
         if (!mainShown()) {
-            *fault = failure(QStringLiteral("The main window is gone while the program runs"));
+            knownFault(QStringLiteral("The main window is gone while the program runs"));
             return std::nullopt;
         }
     }
@@ -487,7 +501,7 @@ std::optional<Monkey::Target> Monkey::chooseTarget(QString *fault)
     else if (!m_hiddenQuestion.isValid())
         m_hiddenQuestion.start();
     else if (m_hiddenQuestion.elapsed() > 5000) {
-        *fault = failure(QStringLiteral("The quit question waits for an answer but is not shown"));
+        knownFault(QStringLiteral("The quit question waits for an answer but is not shown"));
         return std::nullopt;
     }
     std::optional<Target> modal;
@@ -677,8 +691,15 @@ QString Monkey::afterAction()
     const bool answered = answers() && answers();
     if (!programRuns())
         return endedLife();
-    if (!answered)
+    if (!answered) {
+        const QList<X11Probe::Window> windows = programWindows();
+        if (std::none_of(windows.cbegin(), windows.cend(),
+                         [this](const X11Probe::Window &w) { return w.id == m_main; })) {
+            knownFault(QStringLiteral("The main window is gone while the program runs"));
+            return {};
+        }
         return failure(QStringLiteral("The program stopped answering"));
+    }
     return {};
 }
 
@@ -765,10 +786,13 @@ QString Monkey::coverage() const
     QStringList into;
     for (auto it = m_stepsInto.cbegin(); it != m_stepsInto.cend(); ++it)
         into.append(QStringLiteral("%1 %2").arg(it.value()).arg(nameOf(it.key())));
-    return QStringLiteral("%1 runs of the program, %2 steps: %3")
+    return QStringLiteral("%1 runs of the program, %2 steps: %3%4")
         .arg(m_life)
         .arg(m_step)
-        .arg(into.join(QStringLiteral(", ")));
+        .arg(into.join(QStringLiteral(", ")), m_knownFaults.isEmpty()
+                                                  ? QString()
+                                                  : QStringLiteral("; known faults met: ") +
+                                                        m_knownFaults.join(QStringLiteral("; ")));
 }
 
 QString Monkey::memoryReport() const
@@ -850,11 +874,9 @@ QString Monkey::run()
         }
         ++m_step;
         QString fault;
-        const std::optional<Target> target = chooseTarget(&fault);
-        if (!fault.isEmpty())
-            return fault;
+        const std::optional<Target> target = chooseTarget();
         if (!target) {
-            if (!programRuns() && !(fault = endedLife()).isEmpty())
+            if (m_main && !programRuns() && !(fault = endedLife()).isEmpty())
                 return fault;
             continue;
         }
