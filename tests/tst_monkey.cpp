@@ -68,7 +68,12 @@ public:
         m_engine.seed(sequence);
     }
 
-    int below(int n) { return int(m_engine() % quint64(n)); }
+    // 0 for a range of one value or none, as an empty window's.
+    int below(int n)
+    {
+        const quint64 drawn = m_engine();
+        return n > 1 ? int(drawn % quint64(n)) : 0;
+    }
     int between(int low, int high) { return low + below(high - low + 1); }
     bool chance(int percent) { return below(100) < percent; }
     template <typename T> const T &pick(const QList<T> &list)
@@ -922,6 +927,10 @@ void TestMonkey::initTestCase()
     m_options = Options::fromEnvironment();
     qInfo("MONKEY_SEED=%llu MONKEY_SECONDS=%d%s", m_options.seed, m_options.seconds,
           m_options.neverQuit ? " MONKEY_NEVER_QUIT=1" : "");
+    // MONKEY_WINDOW_MANAGER=none: the bare X server, where windows map without a window
+    // manager's say.
+    if (qEnvironmentVariable("MONKEY_WINDOW_MANAGER") == u"none")
+        return;
     m_windowManager = std::make_unique<WindowManager>(
         QStringLiteral("openbox"),
         QStringList{QStringLiteral("--config-file"), QStringLiteral(MORPHO_MONKEY_OPENBOX_CONFIG)});
