@@ -20,8 +20,8 @@ esac
 # windows are designed with; the X client libraries that the program and the tests'
 # configuration ask for (the build folder is always configured with the tests).
 RUN_PACKAGES="build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
-libxcb1-dev libx11-dev libxcb-xfixes0-dev libsm-dev libfontconfig-dev fonts-liberation
-fonts-dejavu-core"
+libxcb1-dev libx11-dev libxcb-xfixes0-dev libxcb-xtest0-dev libsm-dev libfontconfig-dev
+fonts-liberation fonts-dejavu-core"
 # An X server of the tests' own and the tools that drive and inspect it; window managers;
 # setpriv (util-linux) runs a test's program as another user.
 TEST_PACKAGES="fonts-liberation2 locales xvfb xauth xdotool x11-utils

@@ -97,6 +97,8 @@ private slots:
     void toolBarClickTriggersTheMenuAction();
     void rightReleaseOpensPopup_data();
     void rightReleaseOpensPopup();
+    void closedPopupTakesNoInputTypedAhead_data();
+    void closedPopupTakesNoInputTypedAhead();
 
     void workedValues_data();
     void workedValues();
@@ -404,6 +406,43 @@ void TestPrincipale::rightReleaseOpensPopup()
     // The field's own edit menu never shows.
     QCOMPARE(m_window->findChildren<QMenu *>().size(), 1);
     control<QMenu>(m_window, "PopupMenu1")->hide();
+}
+
+void TestPrincipale::closedPopupTakesNoInputTypedAhead_data()
+{
+    QTest::addColumn<bool>("click");
+    QTest::newRow("access letter") << false;
+    QTest::newRow("click on an item") << true;
+}
+
+// Input typed ahead reaches the menu's window after an item closed it, as the X server
+// sent it while the menu still held the keyboard: it must choose nothing more, such as
+// "A propos" under the quit question that "&Quitter" opened.
+void TestPrincipale::closedPopupTakesNoInputTypedAhead()
+{
+    QFETCH(bool, click);
+    Principale &w = *m_window;
+    auto *menu = w.findChild<QMenu *>(QStringLiteral("PopupMenu1"));
+    menu->popup(w.mapToGlobal(QPoint(200, 120)));
+    QTRY_VERIFY(menu->isVisible());
+    QTest::keyClick(menu, Qt::Key_C);
+    QVERIFY(!menu->isVisible());
+    QCOMPARE(w.findChild<QLabel *>(QStringLiteral("Label4"))->text(), QStringLiteral("57.50 Kg"));
+
+    bool boxOpened = false;
+    QTimer::singleShot(0, [&boxOpened] {
+        if (QWidget *box = QApplication::activeModalWidget()) {
+            boxOpened = true;
+            box->close();
+        }
+    });
+    QAction *about = menu->actions().at(1);
+    if (click)
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(about).center());
+    else
+        QTest::keyClick(menu, Qt::Key_A);
+    QVERIFY(!boxOpened);
+    QVERIFY(!menu->isVisible());
 }
 
 void TestPrincipale::workedValues_data()

@@ -30,7 +30,7 @@ QList<pid_t> childrenOf(qint64 pid)
 
 QString WindowManager::start()
 {
-    QStringList command{m_name, QStringLiteral("--sm-disable")};
+    QStringList command = QStringList{m_name, QStringLiteral("--sm-disable")} + m_arguments;
     // Metacity wants a session bus; the bus ends when metacity does.
     if (m_name == u"metacity")
         command = QStringList{QStringLiteral("dbus-run-session"), QStringLiteral("--")} + command;

@@ -4,11 +4,14 @@
 #include <QString>
 
 // A window manager from Debian, started on the test's X server: openbox, or metacity
-// under a D-Bus session bus of its own.
+// under a D-Bus session bus of its own; arguments of its own follow its name.
 class WindowManager
 {
 public:
-    explicit WindowManager(const QString &name) : m_name(name) {}
+    explicit WindowManager(const QString &name, const QStringList &arguments = {})
+        : m_name(name), m_arguments(arguments)
+    {
+    }
     ~WindowManager();
     WindowManager(const WindowManager &) = delete;
     WindowManager &operator=(const WindowManager &) = delete;
@@ -22,5 +25,6 @@ public:
 
 private:
     QString m_name;
+    QStringList m_arguments;
     QProcess m_process;
 };

@@ -3,13 +3,19 @@
 #include "platform/x11/x11window.h"
 
 #include <QGuiApplication>
+#include <QHash>
+#include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTest>
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <poll.h>
 
 namespace {
 
@@ -39,6 +45,33 @@ QList<xcb_window_t> children(xcb_window_t parent)
     return result;
 }
 
+QByteArray atomName(xcb_atom_t atom)
+{
+    static QHash<xcb_atom_t, QByteArray> names;
+    if (const auto known = names.constFind(atom); known != names.cend())
+        return *known;
+    xcb_connection_t *c = connection();
+    Reply<xcb_get_atom_name_reply_t> name(
+        xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atom), nullptr), &std::free);
+    if (!name)
+        return {};
+    return names[atom] = QByteArray(xcb_get_atom_name_name(name.get()),
+                                    xcb_get_atom_name_name_length(name.get()));
+}
+
+QByteArray windowType(xcb_window_t id)
+{
+    xcb_connection_t *c = connection();
+    const auto cookie =
+        xcb_get_property(c, 0, id, X11Window::atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 0, 1);
+    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, nullptr), &std::free);
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
+        return {};
+    const QByteArray name =
+        atomName(*static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get())));
+    return name.mid(name.startsWith("_NET_WM_WINDOW_TYPE_") ? 20 : 0);
+}
+
 X11Probe::Window describe(xcb_window_t id)
 {
     xcb_connection_t *c = connection();
@@ -49,6 +82,8 @@ X11Probe::Window describe(xcb_window_t id)
     Reply<xcb_get_window_attributes_reply_t> attributes(
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr), &std::free);
     window.mapped = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    window.overrideRedirect = attributes && attributes->override_redirect;
+    window.type = windowType(id);
     Reply<xcb_get_geometry_reply_t> geometry(
         xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr), &std::free);
     Reply<xcb_translate_coordinates_reply_t> origin(
@@ -108,6 +143,129 @@ QList<X11Probe::Window> X11Probe::innermostWindows(quint32 window)
             result += inner;
     }
     return result;
+}
+
+QList<X11Probe::Window> X11Probe::windowsOfClient(quint32 window)
+{
+    // Every window that a client makes has its id in the client's range.
+    const quint32 mask = xcb_get_setup(connection())->resource_id_mask;
+    const auto sameClient = [&](xcb_window_t id) { return (id & ~mask) == (window & ~mask); };
+    QList<Window> result;
+    for (xcb_window_t id : children(root())) {
+        if (sameClient(id)) {
+            result.append(describe(id));
+            continue;
+        }
+        for (xcb_window_t child : children(id)) { // a window manager's frame
+            if (sameClient(child))
+                result.append(describe(child));
+        }
+    }
+    return result;
+}
+
+bool X11Probe::answersPing(quint32 window, int timeoutMs, const std::function<bool()> &stillWorth)
+{
+    // A connection of its own: the answer goes to the root window, where Qt's connection
+    // would swallow it.
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    const auto disconnect = qScopeGuard([c] { xcb_disconnect(c); });
+    if (xcb_connection_has_error(c))
+        return false;
+    const xcb_window_t rootWindow = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    // Qt sends its answer to the root window's structure listeners.
+    const quint32 mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, rootWindow, XCB_CW_EVENT_MASK, &mask);
+    const auto intern = [c](const char *name) {
+        Reply<xcb_intern_atom_reply_t> reply(
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr),
+            &std::free);
+        return reply ? reply->atom : xcb_atom_t(XCB_NONE);
+    };
+    const xcb_atom_t protocols = intern("WM_PROTOCOLS");
+    const xcb_atom_t ping = intern("_NET_WM_PING");
+    // Stamps of its own, so that no earlier answer counts; the ping is sent again now and
+    // then, as window managers do, and any of its answers will do.
+    QList<quint32> stamps;
+    const auto send = [&] {
+        stamps.append(QRandomGenerator::global()->generate() | 1);
+        xcb_client_message_event_t message = {};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = protocols;
+        message.data.data32[0] = ping;
+        message.data.data32[1] = stamps.last();
+        message.data.data32[2] = window;
+        xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char *>(&message));
+        xcb_flush(c);
+    };
+    using Clock = std::chrono::steady_clock;
+    constexpr auto Again = std::chrono::seconds(2);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    auto next = Clock::now();
+    while (Clock::now() < deadline) {
+        if (Clock::now() >= next) {
+            send();
+            next += Again;
+        }
+        while (xcb_generic_event_t *event = xcb_poll_for_event(c)) {
+            const Reply<xcb_generic_event_t> owned(event, &std::free);
+            if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+                continue;
+            const auto *answer = reinterpret_cast<const xcb_client_message_event_t *>(event);
+            if (answer->type == protocols && answer->data.data32[0] == ping &&
+                stamps.contains(answer->data.data32[1]))
+                return true;
+        }
+        if (xcb_connection_has_error(c) || (stillWorth && !stillWorth()))
+            return false;
+        pollfd fd = {xcb_get_file_descriptor(c), POLLIN, 0};
+        ::poll(&fd, 1, 20);
+    }
+    return false;
+}
+
+bool X11Probe::syncWithWindowManager(int timeoutMs)
+{
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    const auto disconnect = qScopeGuard([c] { xcb_disconnect(c); });
+    if (xcb_connection_has_error(c))
+        return false;
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t window = xcb_generate_id(c);
+    const quint32 mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_EVENT_MASK, &mask);
+    xcb_client_message_event_t request = {};
+    request.response_type = XCB_CLIENT_MESSAGE;
+    request.format = 32;
+    request.window = window;
+    const char name[] = "_NET_REQUEST_FRAME_EXTENTS";
+    Reply<xcb_intern_atom_reply_t> type(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr),
+        &std::free);
+    if (!type)
+        return false;
+    request.type = type->atom;
+    xcb_send_event(c, 0, screen->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char *>(&request));
+    xcb_flush(c);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        while (xcb_generic_event_t *event = xcb_poll_for_event(c)) {
+            const Reply<xcb_generic_event_t> owned(event, &std::free);
+            if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY)
+                return true;
+        }
+        if (xcb_connection_has_error(c))
+            return false;
+        pollfd fd = {xcb_get_file_descriptor(c), POLLIN, 0};
+        ::poll(&fd, 1, 20);
+    }
+    return false;
 }
 
 QSize X11Probe::screenSize()
@@ -219,21 +377,40 @@ void X11Probe::sendDeleteRequest(quint32 window)
                                  {X11Window::atom("WM_DELETE_WINDOW"), XCB_CURRENT_TIME});
 }
 
-void X11Probe::sendCloseRequestToWindowManager(quint32 window)
+namespace {
+
+void askWindowManager(quint32 window, const char *request, std::initializer_list<quint32> values)
 {
-    enum { FromPager = 2 };
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
     event.window = window;
-    event.type = X11Window::atom("_NET_CLOSE_WINDOW");
-    event.data.data32[0] = XCB_CURRENT_TIME;
-    event.data.data32[1] = FromPager;
-    xcb_connection_t *c = connection();
-    xcb_send_event(c, 0, root(),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+    event.type = X11Window::atom(request);
+    std::copy(values.begin(), values.end(), event.data.data32);
+    xcb_send_event(connection(), 0, root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char *>(&event));
-    xcb_flush(c);
+    xcb_flush(connection());
+}
+
+// The source of the requests: 2, a pager or task bar, which window managers obey.
+constexpr quint32 FromTaskBar = 2;
+
+} // namespace
+
+void X11Probe::requestActivation(quint32 window)
+{
+    askWindowManager(window, "_NET_ACTIVE_WINDOW", {FromTaskBar, XCB_CURRENT_TIME, 0});
+}
+
+void X11Probe::requestClose(quint32 window)
+{
+    askWindowManager(window, "_NET_CLOSE_WINDOW", {XCB_CURRENT_TIME, FromTaskBar});
+}
+
+void X11Probe::sendCloseRequestToWindowManager(quint32 window)
+{
+    requestClose(window);
 }
 
 quint32 X11Probe::inputFocus()

@@ -8,6 +8,8 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
+
 // What a test needs to see of other clients' windows on the X server it runs on.
 class X11Probe
 {
@@ -18,7 +20,9 @@ public:
         QByteArray className;
         QString caption;
         bool mapped = false;
-        QRect geometry; // in root coordinates
+        QRect geometry;                // in root coordinates
+        bool overrideRedirect = false; // menus and bubbles, which no window manager frames
+        QByteArray type;               // the first of _NET_WM_WINDOW_TYPE, without its prefix
     };
 
     static QList<Window> topLevelWindows();
@@ -31,6 +35,18 @@ public:
     // The innermost windows inside a window, in root coordinates: the buttons and fields
     // of toolkits that give each its own window.
     static QList<Window> innermostWindows(quint32 window);
+    // The top-level windows that the same client as this window made (framed ones as the
+    // client's own window), bottom of the stacking order first.
+    static QList<Window> windowsOfClient(quint32 window);
+    // Whether the window's client answers a ping (_NET_WM_PING) within the time, as a
+    // window manager asks whether a program still responds; stillWorth, when given, is
+    // asked while waiting and ends the wait when false.
+    static bool answersPing(quint32 window, int timeoutMs,
+                            const std::function<bool()> &stillWorth = {});
+    // Returns once the window manager has dealt with every event that reached it before,
+    // as it answers a request for frame extents after them; false after the time without
+    // an answer.
+    static bool syncWithWindowManager(int timeoutMs);
     static QSize screenSize();
     // The frame that the window manager drew around a window (_NET_FRAME_EXTENTS).
     static QMargins frameExtents(quint32 window);
@@ -54,6 +70,9 @@ public:
     // Asks the window manager to close a window, as a task bar or pager does
     // (_NET_CLOSE_WINDOW); nothing happens without a window manager.
     static void sendCloseRequestToWindowManager(quint32 window);
+    // Asks the window manager to activate or to close a window, as a task bar does.
+    static void requestActivation(quint32 window);
+    static void requestClose(quint32 window);
     // The window that has the keyboard focus, and the one a window manager calls active.
     static quint32 inputFocus();
     static quint32 activeWindow();

@@ -418,6 +418,21 @@ bool Principale::eventFilter(QObject *watched, QEvent *event)
     // A changed locale shows in the clock from its next tick on.
     if (event->type() == QEvent::LocaleChange && (watched == qApp || watched == this))
         m_clockFormat = ClockFormat::fromSystemLocale();
+    // A closed menu chooses nothing: keys and clicks that the X server sent it while it
+    // held the keyboard and the mouse still reach it after an item has closed it.
+    if (watched == PopupMenu1 && !PopupMenu1->isVisible()) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            return true;
+        default:
+            break;
+        }
+    }
     auto *widget = qobject_cast<QWidget *>(watched);
     if (!widget || widget->window() != this)
         return false;
