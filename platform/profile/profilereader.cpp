@@ -1,8 +1,6 @@
 #include "platform/profile/profilereader.h"
 
-#include <cerrno>
 #include <cstring>
-#include <unistd.h>
 
 namespace {
 
@@ -14,23 +12,6 @@ constexpr qsizetype Utf8MarkSize = sizeof Utf8Mark - 1;
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// Reads exactly size bytes at offset, fewer only at the end of the file.
-qint64 readAt(int fd, char *data, qint64 size, qint64 offset)
-{
-    qint64 done = 0;
-    while (done < size) {
-        const ssize_t got = ::pread(fd, data + done, size_t(size - done), off_t(offset + done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return -1;
-        if (got == 0)
-            break;
-        done += got;
-    }
-    return done;
 }
 
 } // namespace
@@ -61,24 +42,22 @@ struct ProfileReader::Scan
     QByteArray valueHead;
 };
 
-ProfileReader::ProfileReader(int fd, qsizetype nameLimit, qsizetype valueLimit)
-    : m_fd(fd), m_nameLimit(nameLimit), m_valueLimit(valueLimit), m_buffer(ChunkSize, '\0'),
-      m_atEnd(fd < 0)
+ProfileReader::ProfileReader(const ByteSource &source, qsizetype nameLimit, qsizetype valueLimit)
+    : m_source(source), m_nameLimit(nameLimit), m_valueLimit(valueLimit)
 {
 }
 
 bool ProfileReader::fill()
 {
-    m_bufferOffset += m_filled;
-    m_used = m_filled = 0;
-    const qint64 got = readAt(m_fd, m_buffer.data(), ChunkSize, m_bufferOffset);
-    if (got < 0)
+    m_chunkOffset += m_chunk.size();
+    m_used = 0;
+    const std::optional<QByteArrayView> got = m_source.read(m_chunkOffset, ChunkSize, m_buffer);
+    m_chunk = got.value_or(QByteArrayView());
+    if (!got)
         m_failed = true;
-    else if (got == 0)
+    else if (got->isEmpty())
         m_atEnd = true;
-    else
-        m_filled = qsizetype(got);
-    return m_filled > 0;
+    return !m_chunk.isEmpty();
 }
 
 bool ProfileReader::next(Line *line)
@@ -86,9 +65,9 @@ bool ProfileReader::next(Line *line)
     if (m_failed)
         return false;
     Scan state;
-    if (m_firstLine && m_fd >= 0) {
+    if (m_firstLine) {
         char mark[Utf8MarkSize];
-        const qint64 got = readAt(m_fd, mark, Utf8MarkSize, 0);
+        const qint64 got = m_source.readExactly(0, mark, Utf8MarkSize);
         if (got < 0) {
             m_failed = true;
             return false;
@@ -97,27 +76,27 @@ bool ProfileReader::next(Line *line)
             state.markLeft = Utf8MarkSize;
     }
     *line = Line();
-    line->start = m_bufferOffset + m_used;
+    line->start = m_chunkOffset + m_used;
     bool any = false;
     for (;;) {
-        if (m_used == m_filled && (m_atEnd || !fill())) {
+        if (m_used == m_chunk.size() && (m_atEnd || !fill())) {
             if (m_failed || !any)
                 return false;
-            line->end = m_bufferOffset + m_used;
+            line->end = m_chunkOffset + m_used;
             finish(state, line);
             m_firstLine = false;
             return true;
         }
-        const char *data = m_buffer.constData();
+        const char *data = m_chunk.data();
         const char *from = data + m_used;
         const auto *newline =
-            static_cast<const char *>(std::memchr(from, '\n', size_t(m_filled - m_used)));
-        const char *to = newline ? newline : data + m_filled;
+            static_cast<const char *>(std::memchr(from, '\n', size_t(m_chunk.size() - m_used)));
+        const char *to = newline ? newline : data + m_chunk.size();
         scan(state, from, to);
         any = true;
         m_used = qsizetype((newline ? newline + 1 : to) - data);
         if (newline) {
-            line->end = m_bufferOffset + m_used;
+            line->end = m_chunkOffset + m_used;
             line->ended = true;
             finish(state, line);
             m_firstLine = false;

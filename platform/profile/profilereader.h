@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/profile/bytesource.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 #include <optional>
 
-// Reads a profile file one line at a time and tells what each line is, keeping only
+// Reads a profile one line at a time and tells what each line is, keeping only
 // bounded heads of the names and the value: a file of any size, even one line of many
 // megabytes, is read in one linear pass with a fixed amount of memory. A line is what
 // lies before a "\n"; its content is the line without surrounding blanks (and without
@@ -32,9 +34,8 @@ public:
         QByteArray value;
     };
 
-    // fd may be -1 for a file that does not exist, read as empty. The reader does not
-    // own the descriptor and reads it by offset, so others may read it meanwhile.
-    ProfileReader(int fd, qsizetype nameLimit, qsizetype valueLimit);
+    // The source is read by offset, so others may read it meanwhile.
+    ProfileReader(const ByteSource &source, qsizetype nameLimit, qsizetype valueLimit);
 
     // The next line, or false at the end of the file or after a read error.
     bool next(Line *line);
@@ -47,13 +48,13 @@ private:
     void scan(Scan &state, const char *from, const char *to);
     void finish(Scan &state, Line *line) const;
 
-    const int m_fd;
+    const ByteSource m_source;
     const qsizetype m_nameLimit;
     const qsizetype m_valueLimit;
-    QByteArray m_buffer;
-    qsizetype m_used = 0;      // bytes of the buffer taken by lines already read
-    qsizetype m_filled = 0;    // bytes of the buffer read from the file
-    qint64 m_bufferOffset = 0; // file offset of the buffer's first byte
+    QByteArray m_buffer;      // where a file's bytes are read to
+    QByteArrayView m_chunk;   // the bytes at hand
+    qsizetype m_used = 0;     // bytes of the chunk taken by lines already read
+    qint64 m_chunkOffset = 0; // offset of the chunk's first byte
     bool m_atEnd = false;
     bool m_failed = false;
     bool m_firstLine = true;
