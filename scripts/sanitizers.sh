@@ -6,8 +6,9 @@
 set -eu
 cd "$(dirname "$0")/.."
 
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORPHO_SANITIZE=ON \
-    -DCMAKE_COMPILE_WARNING_AS_ERROR="${MORPHO_WERROR:-OFF}"
+# Warnings stay warnings here: the sanitizers' instrumentation makes the compiler's flow
+# analysis warn where the plain build, which CI holds to no warning, does not.
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORPHO_SANITIZE=ON
 cmake --build build-asan -j2
 
 . scripts/sanitizer-options.sh
