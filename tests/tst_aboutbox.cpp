@@ -468,7 +468,7 @@ void TestAboutBox::closeRequestCancels()
 void TestAboutBox::creditsCycleIs211Steps()
 {
     startSteppedRoll(*m_box);
-    SecretPanel *panel = m_box->SecretPanel1;
+    SecretPanel *panel = control<SecretPanel>(m_box.get(), "SecretPanel1");
     QCOMPARE(panel->lineHeight(), 14);
     int steps = 0;
     int highest = 0;
