@@ -9,7 +9,7 @@
 
 namespace {
 
-const QString NarrowSans = QStringLiteral("Liberation Sans Narrow");
+constexpr QStringView NarrowSans = u"Liberation Sans Narrow";
 
 // The file of the regular face of exactly that family; empty when fontconfig has none.
 QString regularFaceFile(const QString &family)
@@ -38,7 +38,7 @@ QString regularFaceFile(const QString &family)
 QString tallNarrowSans()
 {
     static const QString family = [] {
-        QFile file(regularFaceFile(NarrowSans));
+        QFile file(regularFaceFile(NarrowSans.toString()));
         if (!file.open(QIODevice::ReadOnly))
             return QString();
         const QByteArray font =
@@ -64,7 +64,7 @@ QFont fontOf(const QStringList &families, int pixelSize)
 
 QFont DesignFont::sansSerif(int pixelSize)
 {
-    QStringList families{NarrowSans, QStringLiteral("Liberation Sans")};
+    QStringList families{NarrowSans.toString(), QStringLiteral("Liberation Sans")};
     if (const QString tall = tallNarrowSans(); !tall.isEmpty())
         families.prepend(tall);
     return fontOf(families, pixelSize);

@@ -32,8 +32,10 @@ std::atomic<int> checkFd{-1};
 std::atomic<int> toolkitFd{-1};
 std::atomic<xcb_connection_t *> toolkitConnection{nullptr};
 xcb_connection_t *checkConnection = nullptr;
-QByteArray notAnsweringLine;
-QByteArray closedLine;
+// Made once before the watch starts, so that the paths that end the program on a lost
+// display write them without allocating.
+QByteArray notAnsweringLine; // clazy:exclude=non-pod-global-static
+QByteArray closedLine;       // clazy:exclude=non-pod-global-static
 
 QtMessageHandler previousMessageHandler = nullptr;
 struct sigaction previousPipeAction;
@@ -56,8 +58,9 @@ struct HeldMessage
     QByteArray category;
     QString text;
 };
-QMutex heldMutex;
-std::vector<HeldMessage> held;
+// Process-wide, as the toolkit's message handler that fills them is.
+QMutex heldMutex;              // clazy:exclude=non-pod-global-static
+std::vector<HeldMessage> held; // clazy:exclude=non-pod-global-static
 
 bool peerClosed(int fd, int waitMs)
 {
