@@ -89,10 +89,9 @@ enum class Kind { Main, About, Question, Help, Dialog, Popup, Bubble };
 
 Kind kindOf(const X11Probe::Window &window)
 {
-    if (window.type == "POPUP_MENU" || window.type == "DROPDOWN_MENU")
-        return Kind::Popup;
-    if (window.type == "TOOLTIP")
-        return Kind::Bubble;
+    // Qt leaves its menus of the type "NORMAL"; no window manager frames them.
+    if (window.overrideRedirect)
+        return window.type == "TOOLTIP" ? Kind::Bubble : Kind::Popup;
     if (window.className == "TPrincipale")
         return Kind::Main;
     if (window.className == "TAboutBox")
