@@ -62,7 +62,8 @@ public:
     static Cursor cursor();
     // Asks a window to close, as its close box does.
     static void sendDeleteRequest(quint32 window);
-    // Asks the window manager to activate or to close a window, as a task bar does.
+    // Asks the window manager to activate or to close a window, as a task bar does; without
+    // a window manager the window gets the keyboard focus.
     static void requestActivation(quint32 window);
     static void requestClose(quint32 window);
     // The window that has the keyboard focus, and the one a window manager calls active.
