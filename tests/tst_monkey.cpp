@@ -89,10 +89,9 @@ enum class Kind { Main, About, Question, Help, Dialog, Popup, Bubble };
 
 Kind kindOf(const X11Probe::Window &window)
 {
-    if (window.type == "POPUP_MENU" || window.type == "DROPDOWN_MENU")
-        return Kind::Popup;
-    if (window.type == "TOOLTIP")
-        return Kind::Bubble;
+    // Qt leaves its menus of the type "NORMAL"; no window manager frames them.
+    if (window.overrideRedirect)
+        return window.type == "TOOLTIP" ? Kind::Bubble : Kind::Popup;
     if (window.className == "TPrincipale")
         return Kind::Main;
     if (window.className == "TAboutBox")
@@ -248,7 +247,8 @@ QStringList faultLines(const QByteArray &output)
 class Monkey
 {
 public:
-    explicit Monkey(const Options &options) : m_options(options)
+    Monkey(const Options &options, bool windowManager)
+        : m_options(options), m_windowManager(windowManager)
     {
         // Qt wants a runtime folder of the user's alone, and says so when there is none.
         QDir().mkdir(m_runtimeDir);
@@ -289,6 +289,7 @@ private:
     void log(const QString &line);
 
     const Options m_options;
+    const bool m_windowManager;
     QTemporaryDir m_dir;
     const QString m_runtimeDir = m_dir.filePath(QStringLiteral("runtime"));
     const QList<Keys> m_keys = keyTable();
@@ -301,6 +302,7 @@ private:
     quint32 m_main = 0;
     bool m_mainShown = false;
     bool m_settingsBlocked = false;
+    bool m_finishing = false; // the one quit that a run without quits makes at its end
     QElapsedTimer m_lifeClock;
     QElapsedTimer m_hiddenQuestion;
     QStringList m_shownNames;
@@ -443,7 +445,7 @@ QString Monkey::endedLife()
         return failure(QStringLiteral("The program ended with code %1").arg(m_program.exitCode()));
     if (!output.isEmpty())
         return failure(QStringLiteral("The program wrote what it should not have"));
-    if (m_options.neverQuit)
+    if (m_options.neverQuit && !m_finishing)
         return failure(QStringLiteral("The program ended though every quit question was refused"));
     if (m_step > m_questionSeen + QuestionMemory)
         return failure(QStringLiteral("The program ended without the quit question"));
@@ -540,6 +542,11 @@ std::optional<Monkey::Target> Monkey::chooseTarget()
 
 void Monkey::act(const Target &target, Dice &dice)
 {
+    // On the bare X server nothing gives a window the focus: the keys go where the user
+    // looks.
+    if (!m_windowManager && !target.window.overrideRedirect &&
+        X11Probe::inputFocus() != target.window.id)
+        X11Probe::requestActivation(target.window.id);
     if (target.kind == Kind::Question && m_options.neverQuit) {
         // Every way of saying "&Non", and help on the way.
         static const QList<Keys> refusals{{{XTestInput::Escape}, "Escape"},
@@ -831,6 +838,7 @@ QString Monkey::memoryReport() const
 // still be on its way: its failed save is closed like any message box, and asked again.
 QString Monkey::finish()
 {
+    m_finishing = true;
     if (m_settingsBlocked)
         QDir().rmdir(m_dir.filePath(QStringLiteral("morphocalcule.INI")));
     for (int attempt = 0; attempt < 5; ++attempt) {
@@ -948,7 +956,7 @@ void TestMonkey::cleanupTestCase()
 
 void TestMonkey::randomInputNeverBreaksIt()
 {
-    Monkey monkey(m_options);
+    Monkey monkey(m_options, m_windowManager != nullptr);
     QVERIFY(monkey.isValid());
     const QString failure = monkey.run();
     qInfo("%s", qPrintable(monkey.coverage()));

@@ -400,6 +400,12 @@ constexpr quint32 FromTaskBar = 2;
 
 void X11Probe::requestActivation(quint32 window)
 {
+    // Without a window manager to ask, the focus is given as a click would not give it.
+    if (!X11Window::windowManagerActivates()) {
+        xcb_set_input_focus(connection(), XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+        xcb_flush(connection());
+        return;
+    }
     askWindowManager(window, "_NET_ACTIVE_WINDOW", {FromTaskBar, XCB_CURRENT_TIME, 0});
 }
 

@@ -70,7 +70,8 @@ public:
     // Asks the window manager to close a window, as a task bar or pager does
     // (_NET_CLOSE_WINDOW); nothing happens without a window manager.
     static void sendCloseRequestToWindowManager(quint32 window);
-    // Asks the window manager to activate or to close a window, as a task bar does.
+    // Asks the window manager to activate or to close a window, as a task bar does; without
+    // a window manager the window gets the keyboard focus.
     static void requestActivation(quint32 window);
     static void requestClose(quint32 window);
     // The window that has the keyboard focus, and the one a window manager calls active.
