@@ -56,7 +56,7 @@ private slots:
 
 private:
     bool startServer();
-    void startProgram();
+    bool startProgram();
     bool mainWindowShown();
     // Opens "about box" or "quit question" as a user does and waits until it is drawn.
     bool open(const QString &window);
@@ -77,7 +77,7 @@ void TestLostDisplay::initTestCase()
     init();
     QElapsedTimer timer;
     timer.start();
-    startProgram();
+    QVERIFY(startProgram());
     QVERIFY(waitUntil([this] { return mainWindowShown(); }));
     m_startMs = timer.elapsed();
     qInfo("a start takes %lld ms here", m_startMs);
@@ -110,12 +110,12 @@ bool TestLostDisplay::startServer()
     return failure.isEmpty();
 }
 
-void TestLostDisplay::startProgram()
+bool TestLostDisplay::startProgram()
 {
     m_program = std::make_unique<StartedProgram>();
     m_program->setProcessEnvironment(m_display->environment());
     m_program->start(ProgramCopy::in(*m_dir, QStringLiteral(MORPHO_EXECUTABLE)), {});
-    QVERIFY(m_program->waitForStarted());
+    return m_program->waitForStarted();
 }
 
 bool TestLostDisplay::mainWindowShown()
@@ -214,7 +214,7 @@ void TestLostDisplay::lostWhileStartingRefusesTheStart()
     QFETCH(double, share);
     if (connections < 0)
         m_display->kill();
-    startProgram();
+    QVERIFY(startProgram());
     const qint64 pid = m_program->processId();
     if (connections > 0)
         QVERIFY(waitUntil([&] { return m_display->connectionsFrom(pid) >= connections; }));
@@ -240,7 +240,7 @@ void TestLostDisplay::lostWhileRunningEndsTheSession_data()
 void TestLostDisplay::lostWhileRunningEndsTheSession()
 {
     QFETCH(QString, window);
-    startProgram();
+    QVERIFY(startProgram());
     QVERIFY(waitUntil([this] { return mainWindowShown(); }));
     if (!window.isEmpty())
         QVERIFY(open(window));
@@ -257,7 +257,7 @@ void TestLostDisplay::stoppedServerRefusesTheStartAfterAWait()
     m_display->stop();
     QElapsedTimer timer;
     timer.start();
-    startProgram();
+    QVERIFY(startProgram());
     QString report;
     QVERIFY2(endedInOrder(Shown::Nothing, report), qPrintable(report));
     QVERIFY(timer.elapsed() >= 5000);
@@ -290,7 +290,7 @@ void TestLostDisplay::lostAtRandomMoments()
                                              .arg(delayMs)
                                              .arg(window.isEmpty() ? "nothing open" : window)
                                        : QStringLiteral("%1 ms into the start").arg(delayMs);
-        startProgram();
+        QVERIFY(startProgram());
         if (running) {
             QVERIFY2(waitUntil([this] { return mainWindowShown(); }), qPrintable(moment));
             if (!window.isEmpty())
