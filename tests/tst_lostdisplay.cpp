@@ -4,6 +4,7 @@
 #include "support/startedprogram.h"
 #include "support/xdotool.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -30,8 +31,22 @@ bool waitUntil(const std::function<bool()> &reached, int timeoutMs = StartedProg
     return true;
 }
 
-// What the program had shown when its X server went away.
-enum class Shown { Nothing, MappedOnly, MainWindow };
+// What the program had shown when its X server went away. Unsure: its main window mapped
+// but not drawn yet, so the program may or may not have seen it shown.
+enum class Shown { Nothing, Unsure, MainWindow };
+
+// Every thread of the process stopped, so that it can change nothing more.
+bool allThreadsStopped(qint64 pid)
+{
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QByteArray stat = FileBytes::read(tasks.filePath(task + QStringLiteral("/stat")));
+        const qsizetype end = stat.lastIndexOf(')');
+        if (end < 0 || end + 2 >= stat.size() || QByteArray("Tt").indexOf(stat.at(end + 2)) < 0)
+            return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -148,14 +163,26 @@ bool TestLostDisplay::open(const QString &window)
 
 Shown TestLostDisplay::killServer()
 {
-    const auto pid = pid_t(m_program->processId());
-    ::kill(pid, SIGSTOP);
-    const ExpendableDisplay::Window main = m_display->find("TPrincipale");
-    const Shown shown = !main.mapped                  ? Shown::Nothing
-                        : m_display->painted(main.id) ? Shown::MainWindow
-                                                      : Shown::MappedOnly;
+    const qint64 pid = m_program->processId();
+    if (pid <= 0) // never a signal to the whole process group
+        return Shown::Unsure;
+    Shown shown = Shown::Unsure;
+    // A server that the stopped program holds (its instance check grabs it) would leave
+    // the test's questions unanswered: the program goes on a moment and is stopped again.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        ::kill(pid_t(pid), SIGSTOP);
+        if (waitUntil([pid] { return allThreadsStopped(pid); }) && m_display->answers(100)) {
+            const ExpendableDisplay::Window main = m_display->find("TPrincipale");
+            shown = !main.mapped                  ? Shown::Nothing
+                    : m_display->painted(main.id) ? Shown::MainWindow
+                                                  : Shown::Unsure;
+            break;
+        }
+        ::kill(pid_t(pid), SIGCONT);
+        QTest::qSleep(1);
+    }
     m_display->kill();
-    ::kill(pid, SIGCONT);
+    ::kill(pid_t(pid), SIGCONT);
     return shown;
 }
 
@@ -186,7 +213,7 @@ bool TestLostDisplay::endedInOrder(Shown shown, QString &report)
         return startRefused;
     case Shown::MainWindow:
         return sessionEnded;
-    case Shown::MappedOnly: // the program may or may not have seen its window shown
+    case Shown::Unsure:
         break;
     }
     return startRefused || sessionEnded;

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <memory>
+#include <poll.h>
 
 namespace {
 
@@ -92,6 +93,20 @@ void ExpendableDisplay::stop()
 void ExpendableDisplay::resume()
 {
     ::kill(pid_t(m_server.processId()), SIGCONT);
+}
+
+bool ExpendableDisplay::answers(int timeoutMs)
+{
+    xcb_connection_t *c = m_connection;
+    if (!c || xcb_connection_has_error(c))
+        return false;
+    const xcb_get_input_focus_cookie_t cookie = xcb_get_input_focus(c);
+    xcb_flush(c);
+    pollfd readable = {xcb_get_file_descriptor(c), POLLIN, 0};
+    if (::poll(&readable, 1, timeoutMs) <= 0)
+        return false;
+    return Reply<xcb_get_input_focus_reply_t>(xcb_get_input_focus_reply(c, cookie, nullptr),
+                                              &std::free) != nullptr;
 }
 
 ExpendableDisplay::Window ExpendableDisplay::find(const QByteArray &className,
