@@ -4,6 +4,7 @@
 #include "support/startedprogram.h"
 #include "support/xdotool.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -30,8 +31,22 @@ bool waitUntil(const std::function<bool()> &reached, int timeoutMs = StartedProg
     return true;
 }
 
-// What the program had shown when its X server went away.
-enum class Shown { Nothing, MappedOnly, MainWindow };
+// What the program had shown when its X server went away. Unsure: its main window mapped
+// but not drawn yet, so the program may or may not have seen it shown.
+enum class Shown { Nothing, Unsure, MainWindow };
+
+// Every thread of the process stopped, so that it can change nothing more.
+bool allThreadsStopped(qint64 pid)
+{
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QByteArray stat = FileBytes::read(tasks.filePath(task + QStringLiteral("/stat")));
+        const qsizetype end = stat.lastIndexOf(')');
+        if (end < 0 || end + 2 >= stat.size() || QByteArray("Tt").indexOf(stat.at(end + 2)) < 0)
+            return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -56,7 +71,7 @@ private slots:
 
 private:
     bool startServer();
-    void startProgram();
+    bool startProgram();
     bool mainWindowShown();
     // Opens "about box" or "quit question" as a user does and waits until it is drawn.
     bool open(const QString &window);
@@ -77,7 +92,7 @@ void TestLostDisplay::initTestCase()
     init();
     QElapsedTimer timer;
     timer.start();
-    startProgram();
+    QVERIFY(startProgram());
     QVERIFY(waitUntil([this] { return mainWindowShown(); }));
     m_startMs = timer.elapsed();
     qInfo("a start takes %lld ms here", m_startMs);
@@ -110,12 +125,12 @@ bool TestLostDisplay::startServer()
     return failure.isEmpty();
 }
 
-void TestLostDisplay::startProgram()
+bool TestLostDisplay::startProgram()
 {
     m_program = std::make_unique<StartedProgram>();
     m_program->setProcessEnvironment(m_display->environment());
     m_program->start(ProgramCopy::in(*m_dir, QStringLiteral(MORPHO_EXECUTABLE)), {});
-    QVERIFY(m_program->waitForStarted());
+    return m_program->waitForStarted();
 }
 
 bool TestLostDisplay::mainWindowShown()
@@ -148,14 +163,26 @@ bool TestLostDisplay::open(const QString &window)
 
 Shown TestLostDisplay::killServer()
 {
-    const auto pid = pid_t(m_program->processId());
-    ::kill(pid, SIGSTOP);
-    const ExpendableDisplay::Window main = m_display->find("TPrincipale");
-    const Shown shown = !main.mapped                  ? Shown::Nothing
-                        : m_display->painted(main.id) ? Shown::MainWindow
-                                                      : Shown::MappedOnly;
+    const qint64 pid = m_program->processId();
+    if (pid <= 0) // never a signal to the whole process group
+        return Shown::Unsure;
+    Shown shown = Shown::Unsure;
+    // A server that the stopped program holds (its instance check grabs it) would leave
+    // the test's questions unanswered: the program goes on a moment and is stopped again.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        ::kill(pid_t(pid), SIGSTOP);
+        if (waitUntil([pid] { return allThreadsStopped(pid); }) && m_display->answers(100)) {
+            const ExpendableDisplay::Window main = m_display->find("TPrincipale");
+            shown = !main.mapped                  ? Shown::Nothing
+                    : m_display->painted(main.id) ? Shown::MainWindow
+                                                  : Shown::Unsure;
+            break;
+        }
+        ::kill(pid_t(pid), SIGCONT);
+        QTest::qSleep(1);
+    }
     m_display->kill();
-    ::kill(pid, SIGCONT);
+    ::kill(pid_t(pid), SIGCONT);
     return shown;
 }
 
@@ -186,7 +213,7 @@ bool TestLostDisplay::endedInOrder(Shown shown, QString &report)
         return startRefused;
     case Shown::MainWindow:
         return sessionEnded;
-    case Shown::MappedOnly: // the program may or may not have seen its window shown
+    case Shown::Unsure:
         break;
     }
     return startRefused || sessionEnded;
@@ -214,7 +241,7 @@ void TestLostDisplay::lostWhileStartingRefusesTheStart()
     QFETCH(double, share);
     if (connections < 0)
         m_display->kill();
-    startProgram();
+    QVERIFY(startProgram());
     const qint64 pid = m_program->processId();
     if (connections > 0)
         QVERIFY(waitUntil([&] { return m_display->connectionsFrom(pid) >= connections; }));
@@ -240,7 +267,7 @@ void TestLostDisplay::lostWhileRunningEndsTheSession_data()
 void TestLostDisplay::lostWhileRunningEndsTheSession()
 {
     QFETCH(QString, window);
-    startProgram();
+    QVERIFY(startProgram());
     QVERIFY(waitUntil([this] { return mainWindowShown(); }));
     if (!window.isEmpty())
         QVERIFY(open(window));
@@ -257,7 +284,7 @@ void TestLostDisplay::stoppedServerRefusesTheStartAfterAWait()
     m_display->stop();
     QElapsedTimer timer;
     timer.start();
-    startProgram();
+    QVERIFY(startProgram());
     QString report;
     QVERIFY2(endedInOrder(Shown::Nothing, report), qPrintable(report));
     QVERIFY(timer.elapsed() >= 5000);
@@ -290,7 +317,7 @@ void TestLostDisplay::lostAtRandomMoments()
                                              .arg(delayMs)
                                              .arg(window.isEmpty() ? "nothing open" : window)
                                        : QStringLiteral("%1 ms into the start").arg(delayMs);
-        startProgram();
+        QVERIFY(startProgram());
         if (running) {
             QVERIFY2(waitUntil([this] { return mainWindowShown(); }), qPrintable(moment));
             if (!window.isEmpty())

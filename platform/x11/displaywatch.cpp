@@ -10,11 +10,14 @@
 #include <QWidget>
 #include <QWindow>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <iterator>
+#include <mutex>
 #include <poll.h>
 #include <unistd.h>
 #include <vector>
@@ -45,9 +48,10 @@ constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGABRT};
 struct sigaction previousCrashActions[std::size(CrashSignals)];
 bool crashGuardOn = false;
 
-// The server's sockets close one after the other as it dies: a failure that may come
-// from the toolkit's connection waits this long for the check's to close as well.
+// How long a failure waits to learn whether the server went away: its sockets close one
+// after the other as it dies, and a live server answers in far less.
 constexpr int SettleMs = 200;
+std::mutex checkMutex; // the check's connection is asked from any thread that reports
 
 struct HeldMessage
 {
@@ -71,12 +75,33 @@ bool peerClosed(int fd, int waitMs)
            (watched.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
-bool displayLost(int waitMs)
+bool toolkitLost()
 {
     // The connection error that the toolkit ends on; its other errors are faults of ours.
     if (xcb_connection_t *c = toolkitConnection; c && xcb_connection_has_error(c) == XCB_CONN_ERROR)
         return true;
-    return peerClosed(toolkitFd, 0) || peerClosed(checkFd, waitMs);
+    return peerClosed(toolkitFd, 0);
+}
+
+// One round trip on the check's connection, waited for a little: a server that went away
+// closes it, a live one answers, a stopped one is not taken for gone.
+bool serverGone()
+{
+    const std::lock_guard lock(checkMutex);
+    xcb_connection_t *c = checkConnection;
+    if (!c)
+        return false;
+    const xcb_get_input_focus_cookie_t cookie = xcb_get_input_focus(c);
+    xcb_flush(c);
+    pollfd watched = {xcb_get_file_descriptor(c), POLLIN | POLLRDHUP, 0};
+    if (!xcb_connection_has_error(c) && ::poll(&watched, 1, SettleMs) <= 0)
+        return false;
+    void *reply = nullptr;
+    xcb_generic_error_t *error = nullptr;
+    xcb_poll_for_reply(c, cookie.sequence, &reply, &error);
+    std::free(reply);
+    std::free(error);
+    return xcb_connection_has_error(c) != 0;
 }
 
 // Async-signal-safe: write(2) and _exit(2) only.
@@ -131,7 +156,7 @@ void onMessage(QtMsgType type, const QMessageLogContext &context, const QString 
     // Until the application object has its connection, only the check's can tell.
     const bool unsure =
         phase == Phase::Starting && !toolkitConnection && type != QtDebugMsg && type != QtInfoMsg;
-    if (displayLost(unsure ? SettleMs : 0))
+    if (toolkitLost() || (unsure ? serverGone() : peerClosed(checkFd, 0)))
         endForLostDisplay();
     {
         const QMutexLocker lock(&heldMutex);
@@ -158,7 +183,7 @@ void setCrashGuard(bool on);
 // kind goes on to the handler that was there before, or to the core dump.
 void onCrashSignal(int number, siginfo_t *info, void *)
 {
-    if (displayLost(SettleMs))
+    if (toolkitLost() || peerClosed(checkFd, SettleMs))
         endForLostDisplay();
     for (std::size_t i = 0; i < std::size(CrashSignals); ++i) {
         if (CrashSignals[i] == number)
@@ -189,6 +214,7 @@ void setCrashGuard(bool on)
 
 void closeCheckConnection()
 {
+    const std::lock_guard lock(checkMutex);
     checkFd = -1;
     if (checkConnection)
         xcb_disconnect(checkConnection);

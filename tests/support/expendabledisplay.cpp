@@ -1,11 +1,15 @@
 #include "support/expendabledisplay.h"
 
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <xcb/xcb.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <memory>
+#include <poll.h>
 
 namespace {
 
@@ -30,27 +34,45 @@ ExpendableDisplay::~ExpendableDisplay()
     kill();
     if (m_connection)
         xcb_disconnect(m_connection);
+    // What a killed server leaves behind, once no program may reach for it any more.
+    if (!m_name.isEmpty()) {
+        QFile::remove(QStringLiteral("/tmp/.X%1-lock").arg(m_name.mid(1)));
+        QFile::remove(QStringLiteral("/tmp/.X11-unix/X%1").arg(m_name.mid(1)));
+    }
 }
 
 QString ExpendableDisplay::start()
 {
-    // The server says which display it took on standard output, and who connects (its
-    // audit) on standard error.
-    m_server.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1280x1024x24",
-                                            "-nolisten", "tcp", "-noreset", "-audit", "4"});
-    if (!m_server.waitForStarted())
-        return QStringLiteral("Xvfb did not start");
-    while (!m_server.canReadLine()) {
-        if (!m_server.waitForReadyRead(20000))
-            return QStringLiteral("Xvfb did not say its display: ") +
-                   m_server.readAllStandardError();
-    }
-    m_name = u':' + QString::fromLatin1(m_server.readLine().trimmed());
+    // Who connects is in the server's audit, on standard error.
     m_server.setReadChannel(QProcess::StandardError);
-    m_connection = xcb_connect(m_name.toLatin1().constData(), nullptr);
-    if (xcb_connection_has_error(m_connection))
-        return QStringLiteral("no connection to ") + m_name;
-    return {};
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        // Far above the numbers of servers that take the first free one: none of them
+        // takes this one once the server is killed, while the program may still reach
+        // for it.
+        const QString number = QString::number(2000 + QRandomGenerator::global()->bounded(28000));
+        if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
+            continue;
+        m_server.start(QStringLiteral("Xvfb"), {u':' + number, "-screen", "0", "1280x1024x24",
+                                                "-nolisten", "tcp", "-noreset", "-audit", "4"});
+        if (!m_server.waitForStarted())
+            return QStringLiteral("Xvfb did not start");
+        const QByteArray name = ':' + number.toLatin1();
+        QElapsedTimer timer;
+        timer.start();
+        // Ready once it takes a connection; gone when another server has that number.
+        while (m_server.state() == QProcess::Running && !timer.hasExpired(20000)) {
+            m_connection = xcb_connect(name.constData(), nullptr);
+            if (!xcb_connection_has_error(m_connection)) {
+                m_name = u':' + number;
+                return {};
+            }
+            xcb_disconnect(m_connection);
+            m_connection = nullptr;
+            m_server.waitForFinished(10);
+        }
+        kill();
+    }
+    return QStringLiteral("Xvfb found no free display: ") + m_server.readAllStandardError();
 }
 
 QProcessEnvironment ExpendableDisplay::environment() const
@@ -92,6 +114,20 @@ void ExpendableDisplay::stop()
 void ExpendableDisplay::resume()
 {
     ::kill(pid_t(m_server.processId()), SIGCONT);
+}
+
+bool ExpendableDisplay::answers(int timeoutMs)
+{
+    xcb_connection_t *c = m_connection;
+    if (!c || xcb_connection_has_error(c))
+        return false;
+    const xcb_get_input_focus_cookie_t cookie = xcb_get_input_focus(c);
+    xcb_flush(c);
+    pollfd readable = {xcb_get_file_descriptor(c), POLLIN, 0};
+    if (::poll(&readable, 1, timeoutMs) <= 0)
+        return false;
+    return Reply<xcb_get_input_focus_reply_t>(xcb_get_input_focus_reply(c, cookie, nullptr),
+                                              &std::free) != nullptr;
 }
 
 ExpendableDisplay::Window ExpendableDisplay::find(const QByteArray &className,

@@ -33,6 +33,10 @@ public:
     void stop();
     void resume();
 
+    // Whether the server answers within that time; one held by a client that grabbed it
+    // does not.
+    bool answers(int timeoutMs);
+
     struct Window
     {
         quint32 id = 0;
