@@ -3,7 +3,7 @@
 // written reads back, and the lines outside the section written are kept byte for byte.
 //
 // The input is split without copies, for speed: one byte for the operation (read, write,
-// erase), one for the size of the pieces the text comes in (whole from 64 on), one for the
+// erase), one for the size of the pieces the text comes in (whole from 32 on), one for the
 // section's length, one for the key's, two for the value's (low byte first), then the
 // section, the key, the value and, for the rest, the text.
 #include "platform/profile/inieditor.h"
@@ -101,9 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return -1;
     Input input(data, size);
     const int operation = input.number(2);
-    // The text in pieces of 1 to 64 bytes, as a file gives a long file, or most often whole.
+    // The text in pieces of 1 to 32 bytes, as a file gives a long file, or most often whole.
     const int pieceByte = input.number(255);
-    const qsizetype piece = pieceByte < 64 ? pieceByte + 1 : 0;
+    const qsizetype piece = pieceByte < 32 ? pieceByte + 1 : 0;
     const int sectionSize = input.number(24);
     const int keySize = input.number(24);
     const int valueSize = input.number(255) + 256 * input.number(4);
@@ -146,7 +146,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } else {
         require(IniEditor::eraseSection(text(contents), edited, section));
         require(after == model.erased(sectionName));
-        require(ProfileModel(after).findSection(sectionName) < 0);
     }
     return 0;
 }

@@ -60,12 +60,19 @@ SETTINGS_FILES = [
 
 
 def inieditor_seeds():
-    """The operation, the piece size, the lengths, then the names, the value and the text."""
+    """The operation, the piece size, the lengths, then the names, the value and the text.
+
+    No seed holds a line longer than the read buffer: libFuzzer keeps its inputs about as
+    long as its longest seed, and one such seed halves its speed. It reaches long lines by
+    itself as it lengthens its inputs over a long run; tst_inifile holds the cut.
+    """
     names = [(b"Informations", b"status", b"1"), (b"Position", b"x", b"-5"),
              (b"A", b"z", b"3"), (b"\xef\xbb\xbfS", b"k", b"v"), (b" B ", b" y ", b"'q'")]
     pieces = [1, 2, 3, 7, 0]
     seeds = []
     for i, contents in enumerate(SETTINGS_FILES):
+        if len(contents) > 1023:
+            continue
         for operation in range(3):
             section, key, value = names[(i + operation) % len(names)]
             piece = pieces[(i + operation) % len(pieces)]

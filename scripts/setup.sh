@@ -26,8 +26,10 @@ imagemagick openbox appstream desktop-file-utils util-linux"
 # Real desktops for the tests: a Wayland session (Weston with Xwayland, and Qt's Wayland
 # plug-in, which the program must not pick), and metacity under a D-Bus session bus.
 TEST_PACKAGES="$TEST_PACKAGES weston xwayland qt6-wayland metacity dbus dbus-bin"
-# clang, its compiler runtime (libFuzzer and the sanitizers) and llvm's symbolizer.
-CI_PACKAGES="clang libclang-rt-14-dev llvm-14"
+# clang's runtime: its FuzzedDataProvider header lets the tests replay the fuzz seeds.
+TEST_PACKAGES="$TEST_PACKAGES libclang-rt-14-dev"
+# clang, whose runtime above holds libFuzzer and the sanitizers, and llvm's symbolizer.
+CI_PACKAGES="clang llvm-14"
 # The Debian package's build and checks, and an X server to start what it installed.
 PACKAGE_PACKAGES="debhelper dpkg-dev lintian xvfb xauth xdotool util-linux"
 
