@@ -27,6 +27,11 @@ for target in $targets; do
     mkdir -p "$work"
     dictionary=""
     [ -f "fuzz/$target.dict" ] && dictionary="-dict=fuzz/$target.dict"
+    # The editor's text comes in pieces of its own choosing, as a long file would: twice
+    # its read buffer holds a line longer than the buffer and the lines around it, and
+    # longer inputs only slow it down.
+    length=65536
+    [ "$target" = inieditor ] && length=2048
     echo "== fuzz_$target: $limit"
     # Freed memory waits in a quarantine of 16 MB before it is used again, not 256 MB:
     # the in-memory targets free a few kilobytes an input, and memory that is always
@@ -35,7 +40,7 @@ for target in $targets; do
     ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:quarantine_size_mb=16 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         "build-fuzz/fuzz/fuzz_$target" "$limit" $dictionary -timeout=10 \
-        -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
+        -rss_limit_mb=2048 -max_len=$length -print_final_stats=1 \
         -artifact_prefix="build-fuzz/findings/$target-" "$work" "fuzz/corpus/$target"
 done
 echo "== fuzzing: no finding"
