@@ -78,9 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // Hexadecimal wraps at 32 bits and stops beyond them, whatever the spelling.
     const quint64 bits = quint64(number);
-    const bool fits = bits <= 0xFFFFFFFFu;
-    const std::optional<qint32> wrapped =
-        fits ? std::optional(qint32(quint32(bits))) : std::nullopt;
+    std::optional<qint32> wrapped;
+    if (bits <= 0xFFFFFFFFu)
+        wrapped = qint32(quint32(bits));
     char hex[32];
     std::snprintf(hex, sizeof hex, "%llX", static_cast<unsigned long long>(bits));
     const std::string zeros(input.ConsumeIntegralInRange(0, 12), '0');

@@ -1,12 +1,17 @@
 #!/bin/sh
-# Builds the fuzz targets with clang in ./build-fuzz and runs each one for a bounded
-# time (FUZZ_SECONDS, 60 by default) from its committed seeds. Any finding stops the
-# run with a non-zero exit and leaves the input that shows it in build-fuzz/findings.
-# Usage: fuzz/run.sh [TARGET...]   (all four when none is named)
+# Builds the fuzz targets with clang in ./build-fuzz and runs each one from its committed
+# seeds, for a bounded time (FUZZ_SECONDS, 60 by default) or for a number of executions
+# (FUZZ_RUNS, which then stands instead of the time). Any finding stops the run with a
+# non-zero exit and leaves the input that shows it in build-fuzz/findings.
+# Usage: [FUZZ_SECONDS=N | FUZZ_RUNS=N] fuzz/run.sh [TARGET...]   (all five when none is named)
 set -eu
 cd "$(dirname "$0")/.."
-seconds=${FUZZ_SECONDS:-60}
-targets=${*:-heighttext inifile integerrule settingspath}
+if [ -n "${FUZZ_RUNS:-}" ]; then
+    limit="-runs=$FUZZ_RUNS"
+else
+    limit="-max_total_time=${FUZZ_SECONDS:-60}"
+fi
+targets=${*:-heighttext inieditor crashsafesave integerrule settingspath}
 
 cmake -S . -B build-fuzz -DMORPHO_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -20,11 +25,22 @@ for target in $targets; do
     work="build-fuzz/corpus/$target"
     rm -rf "$work"
     mkdir -p "$work"
-    echo "== fuzz_$target: ${seconds} s"
-    ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 \
+    dictionary=""
+    [ -f "fuzz/$target.dict" ] && dictionary="-dict=fuzz/$target.dict"
+    # The editor's text comes in pieces of its own choosing, as a long file would: twice
+    # its read buffer holds a line longer than the buffer and the lines around it, and
+    # longer inputs only slow it down.
+    length=65536
+    [ "$target" = inieditor ] && length=2048
+    echo "== fuzz_$target: $limit"
+    # Freed memory waits in a quarantine of 16 MB before it is used again, not 256 MB:
+    # the in-memory targets free a few kilobytes an input, and memory that is always
+    # fresh costs them a page fault or more on each (a third of their speed here). A use
+    # after free is still caught while 16 MB of later frees have not reused the block.
+    ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:quarantine_size_mb=16 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        "build-fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 \
-        -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
+        "build-fuzz/fuzz/fuzz_$target" "$limit" $dictionary -timeout=10 \
+        -rss_limit_mb=2048 -max_len=$length -print_final_stats=1 \
         -artifact_prefix="build-fuzz/findings/$target-" "$work" "fuzz/corpus/$target"
 done
 echo "== fuzzing: no finding"

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Writes the seed corpus of each fuzz target into fuzz/corpus/<target>/.
 
-The targets read their input with FuzzedDataProvider: flags and strings from the
+Most targets read their input with FuzzedDataProvider: flags and strings from the
 front (a string ends at a backslash followed by another character), integers and
-floating-point numbers from the back.
+floating-point numbers from the back. The INI editor's target splits its input by
+lengths of its own, without copies.
 """
 import hashlib
 import os
@@ -38,25 +39,72 @@ def height_seeds():
     return seeds
 
 
-def inifile_seeds():
-    files = [
-        b"",
-        b"[Morphocalcule]\nversion=1.1\n\n[Informations]\nstatus=0\n\n[Position]\nx=10\ny=20\n",
-        b"\xef\xbb\xbf[Informations]\r\nstatus='1'\r\n",
-        b"; commentaire\n[A]\nx=1\n\n\n[B]\ny=2",
-        b"[Position\nx=1\n[Position]]\nx=2\n",
-        b"status=1\n[INFORMATIONS]\n  STATUS  =  \" 0 \"  \n",
-        b"\x00\xff\xfe[\x80]\n\xc3(=\x80\n",
-        b"[A]\n" + b"k=" + b"v" * 2000 + b"\n",
-    ]
+def back(*values):
+    """Integers read from the back, each given as (value, byte count), first read first."""
+    data = b""
+    for value, count in values:
+        data = value.to_bytes(count, "big")[::-1] + data
+    return data
+
+
+SETTINGS_FILES = [
+    b"",
+    b"[Morphocalcule]\nversion=1.1\n\n[Informations]\nstatus=0\n\n[Position]\nx=10\ny=20\n",
+    b"\xef\xbb\xbf[Informations]\r\nstatus='1'\r\n",
+    b"; commentaire\n[A]\nx=1\n\n\n[B]\ny=2",
+    b"[Position\nx=1\n[Position]]\nx=2\n",
+    b"status=1\n[INFORMATIONS]\n  STATUS  =  \" 0 \"  \n",
+    b"\x00\xff\xfe[\x80]\n\xc3(=\x80\n",
+    b"[A]\n" + b"k=" + b"v" * 2000 + b"\n",
+]
+
+
+def inieditor_seeds():
+    """The operation, the piece size, the lengths, then the names, the value and the text.
+
+    No seed holds a line longer than the read buffer: libFuzzer keeps its inputs about as
+    long as its longest seed, and one such seed halves its speed. It reaches long lines by
+    itself as it lengthens its inputs over a long run; tst_inifile holds the cut.
+    """
     names = [(b"Informations", b"status", b"1"), (b"Position", b"x", b"-5"),
              (b"A", b"z", b"3"), (b"\xef\xbb\xbfS", b"k", b"v"), (b" B ", b" y ", b"'q'")]
+    pieces = [1, 2, 3, 7, 0]
     seeds = []
-    for i, contents in enumerate(files):
+    for i, contents in enumerate(SETTINGS_FILES):
+        if len(contents) > 1023:
+            continue
         for operation in range(3):
             section, key, value = names[(i + operation) % len(names)]
-            seeds.append(string(section) + string(key) + string(value) + contents +
-                         bytes([operation]))
+            piece = pieces[(i + operation) % len(pieces)]
+            header = bytes([operation, piece - 1 if piece else 255, len(section), len(key),
+                            len(value) % 256, len(value) // 256])
+            seeds.append(header + section + key + value + contents)
+    return seeds
+
+
+NAME_CHARACTERS = "0123456789abcdefghijklmnopqrstuvwxyzAZ._-"
+
+
+def crashsafesave_seeds():
+    strays = [("k3x9a", True), ("1z141z3a", True), ("A3Z9A", True), ("autre.ini", False)]
+    seeds = []
+    for i, contents in enumerate(SETTINGS_FILES):
+        existing, link = i % 2, (i // 2) % 2
+        mode = [0o644, 0o600, 0o640, 0o755][i % 4]
+        failing = [-1, 0, 1, -1][i % 4]
+        piece = [4096, 1, 7, 100][i % 4]
+        count = i % 5
+        front = b""
+        flags = []
+        for name, temporary in (strays * 2)[:count]:
+            # Each byte of a name is the index of its character in NameCharacters.
+            front += string(bytes(NAME_CHARACTERS.index(c) for c in name))
+            front += string(b"[A]\nx=half")
+            flags.append((1 if temporary else 0, 1))
+        old = SETTINGS_FILES[(i + 1) % len(SETTINGS_FILES)]
+        front += string(old) + contents
+        seeds.append(front + back((existing, 1), (link, 1), (mode, 2), (failing + 1, 1),
+                                  (piece - 1, 2), (count, 1), *flags))
     return seeds
 
 
@@ -81,6 +129,7 @@ def path_seeds():
 
 
 write("heighttext", height_seeds())
-write("inifile", inifile_seeds())
+write("inieditor", inieditor_seeds())
+write("crashsafesave", crashsafesave_seeds())
 write("integerrule", integer_seeds())
 write("settingspath", path_seeds())

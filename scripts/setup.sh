@@ -32,9 +32,11 @@ TEST_PACKAGES="$TEST_PACKAGES weston xwayland qt6-wayland metacity dbus dbus-bin
 # A session manager that checkpoints and shuts down the session (xsm), and the iceauth
 # that it writes its clients' authority with.
 TEST_PACKAGES="$TEST_PACKAGES x11-session-utils x11-xserver-utils"
-# clang, its compiler runtime (libFuzzer and the sanitizers) and llvm's symbolizer; the
-# formatting and Qt checkers.
-CI_PACKAGES="clang libclang-rt-14-dev llvm-14 clang-format clazy"
+# clang's runtime: its FuzzedDataProvider header lets the tests replay the fuzz seeds.
+TEST_PACKAGES="$TEST_PACKAGES libclang-rt-14-dev"
+# clang, whose runtime above holds libFuzzer and the sanitizers, and llvm's symbolizer;
+# the formatting and Qt checkers.
+CI_PACKAGES="clang llvm-14 clang-format clazy"
 # The Debian package's build and checks, an X server to start what it installed, and
 # fontconfig's fc-list to find the files of the fonts it needs.
 PACKAGE_PACKAGES="debhelper dpkg-dev lintian xvfb xauth xdotool util-linux fontconfig"

@@ -1,6 +1,5 @@
 #include "platform/profile/bytesource.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -13,7 +12,7 @@ std::optional<QByteArrayView> ByteSource::read(qint64 offset, qsizetype most,
         if (offset >= m_text.size())
             return QByteArrayView();
         const qsizetype left = m_text.size() - qsizetype(offset);
-        return m_text.sliced(qsizetype(offset), std::min({most, m_chunkSize, left}));
+        return m_text.sliced(qsizetype(offset), qMin(qMin(most, m_chunkSize), left));
     }
     if (buffer.size() < most)
         buffer.resize(most);

@@ -2,6 +2,7 @@
 
 #include "platform/profile/profilereader.h"
 
+#include <initializer_list>
 #include <limits>
 
 namespace {
@@ -13,7 +14,7 @@ char asciiLower(char c)
 
 // Only ASCII letters fold: the bytes above 127 mean different letters in different
 // code pages, and folding them could make two distinct names one.
-bool sameName(const std::optional<QByteArray> &a, QByteArrayView b)
+bool sameName(const std::optional<QByteArrayView> &a, QByteArrayView b)
 {
     if (!a || a->size() != b.size())
         return false;
@@ -41,7 +42,16 @@ public:
         return true;
     }
     void skipTo(qint64 offset) { m_copied = offset; }
-    bool addLine(const QByteArray &line) { return endLastLine() && m_output.write(line + '\n'); }
+    bool addLine(std::initializer_list<QByteArrayView> parts)
+    {
+        if (!endLastLine())
+            return false;
+        for (const QByteArrayView part : parts) {
+            if (!m_output.write(part))
+                return false;
+        }
+        return m_output.write("\n");
+    }
     // The rest of the old text.
     bool finish()
     {
@@ -58,7 +68,7 @@ private:
 };
 
 // A text that its owner made CRLF gets CRLF lines from us too.
-QByteArray lineEnd(const ProfileReader::Line &firstLine)
+QByteArrayView lineEnd(const ProfileReader::Line &firstLine)
 {
     return firstLine.carriageReturn ? "\r" : "";
 }
@@ -66,16 +76,18 @@ QByteArray lineEnd(const ProfileReader::Line &firstLine)
 // Replaces the key's value in the first section of that name, or adds the key after
 // the section's last line that is not blank (so that the blank line before the next
 // section stays where it is), or adds the section at the end after a blank line.
-bool setValue(ProfileReader &reader, ProfileCopy &copy, const QByteArray &section,
-              const QByteArray &key, const QByteArray &value)
+bool setValue(ProfileReader &reader, ProfileCopy &copy, QByteArrayView section, QByteArrayView key,
+              QByteArrayView value)
 {
-    QByteArray end;
+    QByteArrayView end;
     bool anyLine = false;
     bool lastBlank = true;
     bool inSection = false;
     qint64 blankRun = -1; // where the section's trailing blank lines start
     ProfileReader::Line line;
-    const auto entry = [&](const QByteArray &name) { return name + '=' + value + end; };
+    const auto addEntry = [&](QByteArrayView name) {
+        return copy.addLine({name, "=", value, end});
+    };
     while (reader.next(&line)) {
         if (!anyLine)
             end = lineEnd(line);
@@ -84,7 +96,7 @@ bool setValue(ProfileReader &reader, ProfileCopy &copy, const QByteArray &sectio
         if (!inSection) {
             inSection = line.kind == ProfileReader::Kind::Section && sameName(line.name, section);
         } else if (line.kind == ProfileReader::Kind::Section) {
-            return copy.copyTo(blankRun >= 0 ? blankRun : line.start) && copy.addLine(entry(key));
+            return copy.copyTo(blankRun >= 0 ? blankRun : line.start) && addEntry(key);
         } else if (line.kind == ProfileReader::Kind::Blank) {
             if (blankRun < 0)
                 blankRun = line.start;
@@ -92,7 +104,7 @@ bool setValue(ProfileReader &reader, ProfileCopy &copy, const QByteArray &sectio
             blankRun = -1;
             if (line.kind == ProfileReader::Kind::Key && sameName(line.name, key)) {
                 // The key keeps its own spelling.
-                if (!copy.copyTo(line.start) || !copy.addLine(entry(*line.name)))
+                if (!copy.copyTo(line.start) || !addEntry(*line.name))
                     return false;
                 copy.skipTo(line.end);
                 return true;
@@ -102,15 +114,15 @@ bool setValue(ProfileReader &reader, ProfileCopy &copy, const QByteArray &sectio
     if (reader.failed())
         return false;
     if (inSection)
-        return (blankRun >= 0 ? copy.copyTo(blankRun) : copy.finish()) && copy.addLine(entry(key));
+        return (blankRun >= 0 ? copy.copyTo(blankRun) : copy.finish()) && addEntry(key);
     if (!copy.finish())
         return false;
-    if (anyLine && !lastBlank && !copy.addLine(end))
+    if (anyLine && !lastBlank && !copy.addLine({end}))
         return false;
-    return copy.addLine('[' + section + ']' + end) && copy.addLine(entry(key));
+    return copy.addLine({"[", section, "]", end}) && addEntry(key);
 }
 
-bool removeSections(ProfileReader &reader, ProfileCopy &copy, const QByteArray &section)
+bool removeSections(ProfileReader &reader, ProfileCopy &copy, QByteArrayView section)
 {
     bool dropping = false;
     ProfileReader::Line line;
@@ -135,8 +147,8 @@ bool removeSections(ProfileReader &reader, ProfileCopy &copy, const QByteArray &
 
 namespace IniEditor {
 
-QByteArray readString(const ByteSource &text, const QByteArray &section, const QByteArray &key,
-                      const QByteArray &defaultValue)
+QByteArray readString(const ByteSource &text, QByteArrayView section, QByteArrayView key,
+                      QByteArrayView defaultValue)
 {
     ProfileReader reader(text, qMax(section.size(), key.size()), ReadBufferSize - 1);
     ProfileReader::Line line;
@@ -148,16 +160,17 @@ QByteArray readString(const ByteSource &text, const QByteArray &section, const Q
                 break;
             inSection = sameName(line.name, section);
         } else if (inSection && line.kind == ProfileReader::Kind::Key && sameName(line.name, key)) {
-            return line.value;
+            return line.value.toByteArray();
         }
     }
-    return defaultValue.left(ReadBufferSize - 1);
+    return defaultValue.first(qMin<qsizetype>(defaultValue.size(), ReadBufferSize - 1))
+        .toByteArray();
 }
 
 // A line break would split an entry, "]" would end a section name and "=" a key name.
-bool fitsOnOneLine(const QByteArray &section, const QByteArray &key, const QByteArray &value)
+bool fitsOnOneLine(QByteArrayView section, QByteArrayView key, QByteArrayView value)
 {
-    const auto breaksLine = [](const QByteArray &text) {
+    const auto breaksLine = [](QByteArrayView text) {
         return text.contains('\n') || text.contains('\r');
     };
     return !breaksLine(section) && !breaksLine(key) && !breaksLine(value) &&
@@ -165,21 +178,21 @@ bool fitsOnOneLine(const QByteArray &section, const QByteArray &key, const QByte
            !key.trimmed().startsWith('[') && !key.trimmed().startsWith(';');
 }
 
-bool writeString(const ByteSource &text, ByteSink &edited, const QByteArray &section,
-                 const QByteArray &key, const QByteArray &value)
+bool writeString(const ByteSource &text, ByteSink &edited, QByteArrayView section,
+                 QByteArrayView key, QByteArrayView value)
 {
     if (!fitsOnOneLine(section, key, value))
         return false;
-    const QByteArray sectionName = section.trimmed();
-    const QByteArray keyName = key.trimmed();
+    const QByteArrayView sectionName = section.trimmed();
+    const QByteArrayView keyName = key.trimmed();
     ProfileReader reader(text, qMax(sectionName.size(), keyName.size()), ReadBufferSize - 1);
     ProfileCopy copy(text, edited);
     return setValue(reader, copy, sectionName, keyName, value) && copy.finish();
 }
 
-bool eraseSection(const ByteSource &text, ByteSink &edited, const QByteArray &section)
+bool eraseSection(const ByteSource &text, ByteSink &edited, QByteArrayView section)
 {
-    const QByteArray name = section.trimmed();
+    const QByteArrayView name = section.trimmed();
     ProfileReader reader(text, name.size(), ReadBufferSize - 1);
     ProfileCopy copy(text, edited);
     return removeSections(reader, copy, name) && copy.finish();

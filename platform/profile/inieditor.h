@@ -4,6 +4,7 @@
 #include "platform/profile/bytesource.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 
 // Reading and editing profile text, from a file or from memory alike: "[section]"
 // lines, each followed by "key=value" lines. Section and key names match without
@@ -18,20 +19,20 @@ enum { ReadBufferSize = 1024 };
 
 // The value of the key in the first section of that name, or the default when the
 // section or the key is missing or the source cannot be read.
-QByteArray readString(const ByteSource &text, const QByteArray &section, const QByteArray &key,
-                      const QByteArray &defaultValue);
+QByteArray readString(const ByteSource &text, QByteArrayView section, QByteArrayView key,
+                      QByteArrayView defaultValue);
 
 // Whether an entry stays on its line: no line break anywhere, no "]" in the section, a
 // key with no "=" that reads as a key.
-bool fitsOnOneLine(const QByteArray &section, const QByteArray &key, const QByteArray &value);
+bool fitsOnOneLine(QByteArrayView section, QByteArrayView key, QByteArrayView value);
 
 // Sets the key in the first section of that name, the names taken without surrounding
 // blanks: replaces its value, or adds the key, or adds the section at the end. False
 // for an entry that does not fit on one line, or when the source or the sink fails.
-bool writeString(const ByteSource &text, ByteSink &edited, const QByteArray &section,
-                 const QByteArray &key, const QByteArray &value);
+bool writeString(const ByteSource &text, ByteSink &edited, QByteArrayView section,
+                 QByteArrayView key, QByteArrayView value);
 
 // Removes every section of that name with all its keys.
-bool eraseSection(const ByteSource &text, ByteSink &edited, const QByteArray &section);
+bool eraseSection(const ByteSource &text, ByteSink &edited, QByteArrayView section);
 
 } // namespace IniEditor

@@ -1,5 +1,7 @@
 #include "platform/profile/profilereader.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace {
@@ -9,38 +11,43 @@ constexpr char Utf8Mark[] = "\xEF\xBB\xBF";
 constexpr qsizetype Utf8MarkSize = sizeof Utf8Mark - 1;
 
 // The blanks that surround names and values: ASCII white space.
-bool isBlank(char c)
+constexpr std::array<bool, 256> Blanks = [] {
+    std::array<bool, 256> blanks{};
+    for (const char c : {' ', '\t', '\n', '\v', '\f', '\r'})
+        blanks[uchar(c)] = true;
+    return blanks;
+}();
+
+// The first byte of from..to that is no blank, or to.
+const char *skipBlanks(const char *from, const char *to)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    while (from < to && Blanks[uchar(*from)])
+        ++from;
+    return from;
+}
+
+// The last byte of from..to that is no blank, or none.
+const char *lastSolid(const char *from, const char *to)
+{
+    while (to > from && Blanks[uchar(to[-1])])
+        --to;
+    return to > from ? to - 1 : nullptr;
+}
+
+// Adds to a head the bytes of from..to, which start at line position base, that lie in
+// the head's window: limit bytes from start on.
+template <typename Head>
+void keepHead(Head &head, qint64 start, qint64 limit, qint64 base, const char *from, const char *to)
+{
+    if (start < 0)
+        return;
+    const qint64 begin = qMax(start, base);
+    const qint64 end = qMin(start + limit, base + (to - from));
+    if (begin < end)
+        head.append(from + (begin - base), qsizetype(end - begin));
 }
 
 } // namespace
-
-// What one line has shown so far. Positions count the line's bytes after the byte
-// order mark; only heads of the name, the key and the value are kept.
-struct ProfileReader::Scan
-{
-    qint64 position = 0;
-    qint64 markLeft = 0;
-    char lastRaw = 0;
-    qint64 contentStart = -1;
-    char first = 0;
-    qint64 lastSolid = -1; // the last byte that is no blank
-    char lastSolidByte = 0;
-    // A section: its name runs from the first solid byte after "[" to the last solid
-    // byte before the last "]".
-    qint64 nameStart = -1;
-    qint64 lastClose = -1;
-    qint64 nameEnd = -1;
-    QByteArray nameHead;
-    // A key: the key runs to the last solid byte before the first "=", the value from
-    // the first solid byte after it to the end of the content.
-    QByteArray keyHead;
-    qint64 equals = -1;
-    qint64 keyEnd = -1;
-    qint64 valueStart = -1;
-    QByteArray valueHead;
-};
 
 ProfileReader::ProfileReader(const ByteSource &source, qsizetype nameLimit, qsizetype valueLimit)
     : m_source(source), m_nameLimit(nameLimit), m_valueLimit(valueLimit)
@@ -60,11 +67,28 @@ bool ProfileReader::fill()
     return !m_chunk.isEmpty();
 }
 
+void ProfileReader::startLine()
+{
+    Scan &s = m_line;
+    s.inPlace = nullptr;
+    s.position = s.markLeft = 0;
+    s.lastRaw = s.first = s.lastSolidByte = 0;
+    s.contentStart = s.lastSolid = s.nameStart = s.lastClose = s.nameEnd = -1;
+    s.equals = s.keyEnd = s.valueStart = -1;
+    // Emptied, not released: the buffers serve the next line.
+    if (!s.nameHead.isEmpty())
+        s.nameHead.resize(0);
+    if (!s.keyHead.isEmpty())
+        s.keyHead.resize(0);
+    if (!s.valueHead.isEmpty())
+        s.valueHead.resize(0);
+}
+
 bool ProfileReader::next(Line *line)
 {
     if (m_failed)
         return false;
-    Scan state;
+    startLine();
     if (m_firstLine) {
         char mark[Utf8MarkSize];
         const qint64 got = m_source.readExactly(0, mark, Utf8MarkSize);
@@ -73,7 +97,7 @@ bool ProfileReader::next(Line *line)
             return false;
         }
         if (got == Utf8MarkSize && std::memcmp(mark, Utf8Mark, Utf8MarkSize) == 0)
-            state.markLeft = Utf8MarkSize;
+            m_line.markLeft = Utf8MarkSize;
     }
     *line = Line();
     line->start = m_chunkOffset + m_used;
@@ -83,7 +107,7 @@ bool ProfileReader::next(Line *line)
             if (m_failed || !any)
                 return false;
             line->end = m_chunkOffset + m_used;
-            finish(state, line);
+            finish(line);
             m_firstLine = false;
             return true;
         }
@@ -92,76 +116,110 @@ bool ProfileReader::next(Line *line)
         const auto *newline =
             static_cast<const char *>(std::memchr(from, '\n', size_t(m_chunk.size() - m_used)));
         const char *to = newline ? newline : data + m_chunk.size();
-        scan(state, from, to);
+        scan(from, to, !any && newline);
         any = true;
         m_used = qsizetype((newline ? newline + 1 : to) - data);
         if (newline) {
             line->end = m_chunkOffset + m_used;
             line->ended = true;
-            finish(state, line);
+            finish(line);
             m_firstLine = false;
             return true;
         }
     }
 }
 
-void ProfileReader::scan(Scan &s, const char *from, const char *to)
+// Finds the landmarks of the line in each piece with searches for their bytes rather
+// than byte by byte: lines may be long, and only blank runs are walked through.
+void ProfileReader::scan(const char *from, const char *to, bool wholeLine)
 {
+    Scan &s = m_line;
     if (from == to)
         return;
     s.lastRaw = to[-1];
-    for (const char *p = from; p < to; ++p) {
-        const char c = *p;
-        if (s.markLeft > 0) {
-            --s.markLeft;
-            continue;
+    const qint64 mark = qMin<qint64>(s.markLeft, to - from);
+    s.markLeft -= mark;
+    from += mark;
+    if (wholeLine)
+        s.inPlace = from;
+    const qint64 base = s.position;
+    s.position += to - from;
+    const auto at = [base, from](const char *p) { return base + (p - from); };
+    // Where the line's position lies in this piece, or its start for an earlier one.
+    const auto inPiece = [base, from, to](qint64 position) {
+        return from + std::clamp<qint64>(position - base, 0, to - from);
+    };
+
+    const qint64 solidBefore = s.lastSolid;
+    if (const char *solid = lastSolid(from, to)) {
+        s.lastSolid = at(solid);
+        s.lastSolidByte = *solid;
+    }
+    if (s.contentStart < 0) {
+        const char *content = skipBlanks(from, to);
+        if (content == to)
+            return;
+        s.contentStart = at(content);
+        s.first = *content;
+    }
+    // The last solid byte before p, counting the earlier pieces.
+    const auto solidUpTo = [&](const char *p) {
+        const char *solid = lastSolid(from, p);
+        return solid ? at(solid) : solidBefore;
+    };
+
+    if (s.first == '[') {
+        const char *afterOpen = inPiece(s.contentStart + 1);
+        if (s.nameStart < 0) {
+            const char *name = skipBlanks(afterOpen, to);
+            if (name != to)
+                s.nameStart = at(name);
         }
-        const qint64 at = s.position++;
-        const bool blank = isBlank(c);
-        if (s.contentStart < 0) {
-            if (blank)
-                continue;
-            s.contentStart = at;
-            s.first = c;
+        const qsizetype close = QByteArrayView(afterOpen, to - afterOpen).lastIndexOf(']');
+        if (close >= 0) {
+            s.lastClose = at(afterOpen + close);
+            s.nameEnd = solidUpTo(afterOpen + close);
         }
-        if (s.first == '[') {
-            if (at > s.contentStart) {
-                if (s.nameStart < 0 && !blank)
-                    s.nameStart = at;
-                if (s.nameStart >= 0 && s.nameHead.size() < m_nameLimit)
-                    s.nameHead.append(c);
-                if (c == ']') {
-                    s.lastClose = at;
-                    s.nameEnd = s.lastSolid;
-                }
+        if (!wholeLine)
+            keepHead(s.nameHead, s.nameStart, m_nameLimit, base, from, to);
+    } else if (s.first != ';') {
+        const char *afterEquals = from;
+        if (s.equals < 0) {
+            const char *content = inPiece(s.contentStart);
+            const qsizetype equals = QByteArrayView(content, to - content).indexOf('=');
+            if (equals >= 0) {
+                s.equals = at(content + equals);
+                s.keyEnd = solidUpTo(content + equals);
             }
-        } else if (s.first != ';') {
-            if (s.keyHead.size() < m_nameLimit)
-                s.keyHead.append(c);
-            if (s.equals < 0) {
-                if (c == '=') {
-                    s.equals = at;
-                    s.keyEnd = s.lastSolid;
-                }
-            } else {
-                if (s.valueStart < 0 && !blank)
-                    s.valueStart = at;
-                if (s.valueStart >= 0 && s.valueHead.size() <= m_valueLimit)
-                    s.valueHead.append(c);
-            }
+            afterEquals = equals >= 0 ? content + equals + 1 : to;
         }
-        if (!blank) {
-            s.lastSolid = at;
-            s.lastSolidByte = c;
+        if (s.equals >= 0 && s.valueStart < 0) {
+            const char *value = skipBlanks(afterEquals, to);
+            if (value != to)
+                s.valueStart = at(value);
+        }
+        if (!wholeLine) {
+            keepHead(s.keyHead, s.contentStart, m_nameLimit, base, from, to);
+            // One byte more than the value limit: the closing quote may be cut after it.
+            keepHead(s.valueHead, s.valueStart, m_valueLimit + 1, base, from, to);
         }
     }
 }
 
-void ProfileReader::finish(Scan &s, Line *line) const
+void ProfileReader::finish(Line *line) const
 {
+    const Scan &s = m_line;
     line->carriageReturn = s.lastRaw == '\r';
-    const auto head = [this](const QByteArray &bytes, qint64 length) {
-        return length <= m_nameLimit ? std::optional(bytes.left(qsizetype(length))) : std::nullopt;
+    // The line's bytes from start on: in place, or from the head that begins at headStart.
+    const auto bytes = [&s](const char *head, qint64 headStart, qint64 start, qint64 length) {
+        if (length <= 0)
+            return QByteArrayView();
+        return QByteArrayView(s.inPlace ? s.inPlace + start : head + (start - headStart),
+                              qsizetype(length));
+    };
+    const auto name = [&](const NameHead &head, qint64 start, qint64 length) {
+        return length <= m_nameLimit ? std::optional(bytes(head.constData(), start, start, length))
+                                     : std::nullopt;
     };
     if (s.contentStart < 0) {
         line->kind = Kind::Blank;
@@ -173,20 +231,21 @@ void ProfileReader::finish(Scan &s, Line *line) const
         line->kind = Kind::Section;
         const qint64 length =
             s.nameStart >= 0 && s.nameEnd >= s.nameStart ? s.nameEnd - s.nameStart + 1 : 0;
-        line->name = head(s.nameHead, length);
+        line->name = name(s.nameHead, s.nameStart, length);
     } else if (s.first == ';') {
         line->kind = Kind::Other;
     } else {
         line->kind = Kind::Key;
         const qint64 keyEnd = s.equals < 0 ? s.lastSolid : s.keyEnd;
-        line->name = head(s.keyHead, keyEnd >= s.contentStart ? keyEnd - s.contentStart + 1 : 0);
+        line->name = name(s.keyHead, s.contentStart,
+                          keyEnd >= s.contentStart ? keyEnd - s.contentStart + 1 : 0);
         if (s.valueStart < 0)
             return;
         const qint64 length = s.lastSolid - s.valueStart + 1;
-        const char open = s.valueHead.front();
+        const char open = s.inPlace ? s.inPlace[s.valueStart] : s.valueHead.front();
         // Quotes go before the cut, so they cost no room.
         const bool quoted = length >= 2 && (open == '"' || open == '\'') && s.lastSolidByte == open;
-        line->value = quoted ? s.valueHead.mid(1, qsizetype(qMin<qint64>(length - 2, m_valueLimit)))
-                             : s.valueHead.left(qsizetype(qMin<qint64>(length, m_valueLimit)));
+        line->value = bytes(s.valueHead.constData(), s.valueStart, s.valueStart + (quoted ? 1 : 0),
+                            qMin<qint64>(quoted ? length - 2 : length, m_valueLimit));
     }
 }
