@@ -9,4 +9,4 @@ if [ -z "${DISPLAY:-}" ]; then
     exit 1
 fi
 ./scripts/setup.sh run
-exec ./build/app/morphocalcule
+exec ./build/startup/morphocalcule

@@ -55,7 +55,6 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
     createHintTracker();
     // The program's own pictures and cursors; the tool bar's drag cursor is in the
     // cursor table before any window exists.
-    Q_INIT_RESOURCE(resources);
     setCursor(DragCursor, CursorResource::load(QStringLiteral(":/SB_DRAG"), QPoint(15, 16)));
     connect(this, &QGuiApplication::focusWindowChanged, this, [this] {
         if (QWidget *active = activeWindow())

@@ -11,8 +11,8 @@ cd "$(dirname "$0")/.."
 ./scripts/setup.sh run valgrind libxcb-damage0-dev libxcb-xtest0-dev xvfb
 
 cmake -S bench -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DMORPHOCALCULE="$PWD/build/app/morphocalcule" >/dev/null
+    -DMORPHOCALCULE="$PWD/build/startup/morphocalcule" >/dev/null
 cmake --build build-bench -j2
 
-exec build-bench/morphobench --program build/app/morphocalcule \
+exec build-bench/morphobench --program build/startup/morphocalcule \
     --floor build-bench/morphofloor --output bench/results.md "$@"

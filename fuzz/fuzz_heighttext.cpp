@@ -1,7 +1,7 @@
-// The height text and the compute command: HeightText::parse, then what the command
+// The height text and the compute command: DecimalText::parse, then what the command
 // does with the value (nothing below 100, else IdealWeight::resultText).
+#include "core/decimaltext.h"
 #include "core/error.h"
-#include "core/heighttext.h"
 #include "core/idealweight.h"
 
 #include <QRegularExpression>
@@ -166,14 +166,14 @@ void checkCommand(double height, Sex sex)
 
 void checkRoundTrip(double value, QChar separator)
 {
-    const QString written = HeightText::format(value, separator);
+    const QString written = DecimalText::format(value, separator);
     static const QRegularExpression comma(QStringLiteral("^[0-9]{3},[0-9]{2}$"));
     static const QRegularExpression point(QStringLiteral("^[0-9]{3}\\.[0-9]{2}$"));
     if (!(separator == u',' ? comma : point).match(written).hasMatch())
         std::abort();
-    const std::optional<double> read = HeightText::parse(written, separator);
+    const std::optional<double> read = DecimalText::parse(written, separator);
     if (!read || std::fabs(*read - value) > 0.005 + 1e-12 ||
-        HeightText::format(*read, separator) != written)
+        DecimalText::format(*read, separator) != written)
         std::abort();
 }
 
@@ -191,7 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const std::string bytes = input.ConsumeRemainingBytesAsString();
     const QString text = utf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
-    const std::optional<double> parsed = HeightText::parse(text, separator);
+    const std::optional<double> parsed = DecimalText::parse(text, separator);
     checkParse(text, separator, parsed);
     // An empty or unreadable text reads as 100.
     checkCommand(parsed.value_or(100.0), sex);

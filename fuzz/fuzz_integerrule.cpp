@@ -1,6 +1,6 @@
 // The integer reading rule of the settings file, against a second reading of the rule
 // written here from its text, and on the texts that the program itself writes.
-#include "application/settings/settings.h"
+#include "settings/settings.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // The settings path rule: the executable's path with its extension replaced by ".INI".
-#include "application/settings/settings.h"
+#include "settings/settings.h"
 
 #include <cstdlib>
 #include <fuzzer/FuzzedDataProvider.h>

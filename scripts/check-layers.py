@@ -16,11 +16,11 @@ LAYERS = [
     ["core"],
     ["platform/profile", "platform/locale", "platform/timing", "platform/x11", "platform/pixelart"],
     ["platform/widgets", "platform/hints", "platform/help", "platform/speedbar"],
-    ["settings", "application/settings"],
+    ["settings"],
     ["application"],
     ["ui/quit", "ui/about"],
     ["ui/main"],
-    ["startup", "app"],
+    ["startup"],
 ]
 RANK = {folder: rank for rank, folders in enumerate(LAYERS) for folder in folders}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)

@@ -5,7 +5,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 work=$(mktemp -d)
-cp build/app/morphocalcule build/app/Corpidex.hlp "$work/"
+cp build/startup/morphocalcule build/startup/Corpidex.hlp "$work/"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 xvfb=$!
 trap 'kill $program $openbox $xvfb 2>/dev/null; rm -rf "$work"' EXIT INT TERM

@@ -33,11 +33,7 @@ private slots:
     void damagedPicturesReadAsNull();
 };
 
-void TestPixelArtFile::initTestCase()
-{
-    Q_INIT_RESOURCE(resources);
-    Q_INIT_RESOURCE(about);
-}
+void TestPixelArtFile::initTestCase() {}
 
 void TestPixelArtFile::xpmResourcesReadAsTheToolkitReadsThem_data()
 {

@@ -1,5 +1,5 @@
-#include "application/settings/settings.h"
 #include "core/error.h"
+#include "settings/settings.h"
 #include "support/filebytes.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
-#include "app/startup.h"
 #include "core/error.h"
+#include "startup/startup.h"
 
 #include <QMessageBox>
 #include <QProcess>

@@ -4,7 +4,7 @@
 #include "platform/speedbar/speedbarbutton.h"
 #include "platform/speedbar/speedbarsection.h"
 #include "platform/speedbar/speeditem.h"
-#include "platform/widgets/statusbar.h"
+#include "platform/widgets/panelstatusbar.h"
 #include "support/applicationtest.h"
 #include "support/artplaces.h"
 #include "support/control.h"

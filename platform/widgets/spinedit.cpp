@@ -1,6 +1,6 @@
 #include "platform/widgets/spinedit.h"
 
-#include "core/heighttext.h"
+#include "core/decimaltext.h"
 #include "platform/locale/systemlocale.h"
 #include "platform/widgets/spinbutton.h"
 
@@ -77,7 +77,7 @@ SpinEdit::~SpinEdit()
 
 double SpinEdit::value() const
 {
-    return HeightText::parse(text(), m_separator).value_or(m_minValue);
+    return DecimalText::parse(text(), m_separator).value_or(m_minValue);
 }
 
 void SpinEdit::setValue(double value)
@@ -87,7 +87,7 @@ void SpinEdit::setValue(double value)
         value = m_minValue;
     else if (value > m_maxValue)
         value = m_maxValue;
-    const QString newText = HeightText::format(value, m_separator);
+    const QString newText = DecimalText::format(value, m_separator);
     if (newText != text())
         setText(newText);
 }

@@ -1,6 +1,5 @@
 #include "platform/x11/displaywatch.h"
 
-#include "platform/x11/x11display.h"
 #include "platform/x11/x11window.h"
 
 #include <QCoreApplication>
@@ -272,10 +271,11 @@ private:
 
 } // namespace
 
-DisplayWatch::DisplayWatch(xcb_connection_t *check)
+DisplayWatch::DisplayWatch(xcb_connection_t *check, const QString &startFailure,
+                           const QString &sessionEnd)
 {
-    notAnsweringLine = (X11Display::notAnswering() + u'\n').toLocal8Bit();
-    closedLine = (X11Display::closed() + u'\n').toLocal8Bit();
+    notAnsweringLine = (startFailure + u'\n').toLocal8Bit();
+    closedLine = (sessionEnd + u'\n').toLocal8Bit();
     checkConnection = check;
     checkFd = check ? xcb_get_file_descriptor(check) : -1;
     phase = Phase::Starting;

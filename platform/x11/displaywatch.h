@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 struct xcb_connection_t;
 class QWidget;
 
@@ -15,8 +17,9 @@ class DisplayWatch
 {
 public:
     // Keeps the display check's connection open while starting: the server closing it
-    // is how a lost server is told from the toolkit's other failures.
-    explicit DisplayWatch(xcb_connection_t *check);
+    // is how a lost server is told from the toolkit's other failures. `startFailure` is
+    // the line for a start that fails so, `sessionEnd` the one for a display lost later.
+    DisplayWatch(xcb_connection_t *check, const QString &startFailure, const QString &sessionEnd);
     ~DisplayWatch();
     DisplayWatch(const DisplayWatch &) = delete;
     DisplayWatch &operator=(const DisplayWatch &) = delete;

@@ -16,11 +16,6 @@ namespace {
 // answer with no limit of its own.
 constexpr auto AnswerDeadline = std::chrono::seconds(5);
 
-QString displayName()
-{
-    return QString::fromLocal8Bit(qgetenv("DISPLAY"));
-}
-
 // Shared with the thread that connects, which may outlive the wait for it.
 struct Attempt
 {
@@ -38,12 +33,16 @@ void X11Display::useX11Platform()
     qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
-xcb_connection_t *X11Display::connect(QString &failure)
+QString X11Display::name()
+{
+    return QString::fromLocal8Bit(qgetenv("DISPLAY"));
+}
+
+xcb_connection_t *X11Display::connect(Failure &failure)
 {
     const QByteArray display = qgetenv("DISPLAY");
     if (display.isEmpty()) {
-        failure = QStringLiteral("Morphocalcule ne peut pas démarrer : aucun affichage X n'est "
-                                 "indiqué, car la variable DISPLAY n'est pas définie.");
+        failure = Failure::NoDisplaySet;
         return nullptr;
     }
     // Qt would end the program with an abort on this failure, or wait for ever; a trial
@@ -66,26 +65,13 @@ xcb_connection_t *X11Display::connect(QString &failure)
     std::unique_lock lock(attempt->mutex);
     if (!attempt->finished.wait_for(lock, AnswerDeadline, [&] { return attempt->done; })) {
         attempt->abandoned = true;
-        failure = notAnswering();
+        failure = Failure::NotAnswering;
         return nullptr;
     }
     if (xcb_connection_has_error(attempt->connection)) {
         xcb_disconnect(attempt->connection);
-        failure = notAnswering();
+        failure = Failure::NotAnswering;
         return nullptr;
     }
     return attempt->connection;
-}
-
-QString X11Display::notAnswering()
-{
-    return QStringLiteral("Morphocalcule ne peut pas démarrer : l'affichage X « %1 » ne "
-                          "répond pas.")
-        .arg(displayName());
-}
-
-QString X11Display::closed()
-{
-    return QStringLiteral("Morphocalcule s'arrête : l'affichage X « %1 » a été fermé.")
-        .arg(displayName());
 }

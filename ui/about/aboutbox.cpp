@@ -61,7 +61,6 @@ AboutBox::AboutBox(QWidget *parent)
                           Qt::AlignHCenter)),
       BitBtn1(new BitmapButton(QStringLiteral("Ok"), SecretPanel1))
 {
-    Q_INIT_RESOURCE(about);
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("A propos"));
     setFixedSize(ClientWidth, ClientHeight);

@@ -2,7 +2,6 @@
 
 #include "application/application.h"
 #include "application/instanceguard.h"
-#include "application/settings/settings.h"
 #include "core/error.h"
 #include "core/idealweight.h"
 #include "platform/hints/accessiblehint.h"
@@ -19,9 +18,10 @@
 #include "platform/widgets/designfont.h"
 #include "platform/widgets/designlabel.h"
 #include "platform/widgets/fixeddialogframe.h"
+#include "platform/widgets/panelstatusbar.h"
 #include "platform/widgets/spinedit.h"
-#include "platform/widgets/statusbar.h"
 #include "platform/x11/x11window.h"
+#include "settings/settings.h"
 #include "ui/about/aboutbox.h"
 #include "ui/quit/quitquestion.h"
 

@@ -1,4 +1,4 @@
-#include "core/heighttext.h"
+#include "core/decimaltext.h"
 
 #include <QTest>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 Q_DECLARE_METATYPE(std::optional<double>)
 
-class TestHeightText : public QObject
+class TestDecimalText : public QObject
 {
     Q_OBJECT
 
@@ -19,7 +19,7 @@ private slots:
     void format();
 };
 
-void TestHeightText::parse_data()
+void TestDecimalText::parse_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QChar>("separator");
@@ -61,36 +61,36 @@ void TestHeightText::parse_data()
     QTest::newRow("arabic-indic digit") << QString::fromUtf8("١٦٠") << comma << refused;
 }
 
-void TestHeightText::parse()
+void TestDecimalText::parse()
 {
     QFETCH(QString, text);
     QFETCH(QChar, separator);
     QFETCH(std::optional<double>, expected);
-    const std::optional<double> result = HeightText::parse(text, separator);
+    const std::optional<double> result = DecimalText::parse(text, separator);
     QCOMPARE(result.has_value(), expected.has_value());
     if (expected)
         QCOMPARE(*result, *expected);
 }
 
-void TestHeightText::parseIsExactWithinNineteenDigits()
+void TestDecimalText::parseIsExactWithinNineteenDigits()
 {
     // 100,1 is 1001 / 10 rounded to 64 bits then to 53: the nearest double to 100.1.
-    QCOMPARE(*HeightText::parse(u"100,1", u','), 100.1);
-    QCOMPARE(*HeightText::parse(u"170,3", u','), 170.3);
-    QCOMPARE(*HeightText::parse(u"1234567890123456789", u','), 1234567890123456789.0);
-    QCOMPARE(*HeightText::parse(u"0,000000000000000000000000001", u','), 1e-27);
+    QCOMPARE(*DecimalText::parse(u"100,1", u','), 100.1);
+    QCOMPARE(*DecimalText::parse(u"170,3", u','), 170.3);
+    QCOMPARE(*DecimalText::parse(u"1234567890123456789", u','), 1234567890123456789.0);
+    QCOMPARE(*DecimalText::parse(u"0,000000000000000000000000001", u','), 1e-27);
 }
 
-void TestHeightText::parseHandlesAMegabyteInLinearTime()
+void TestDecimalText::parseHandlesAMegabyteInLinearTime()
 {
     const QString digits(1 << 20, u'9');
-    QVERIFY(!HeightText::parse(digits, u',').has_value()); // too large for a double
+    QVERIFY(!DecimalText::parse(digits, u',').has_value()); // too large for a double
     const QString fraction = QStringLiteral("0,") + QString(1 << 20, u'0') + u'1';
-    QCOMPARE(*HeightText::parse(fraction, u','), 0.0);
-    QVERIFY(!HeightText::parse(QString(1 << 20, u','), u',').has_value());
+    QCOMPARE(*DecimalText::parse(fraction, u','), 0.0);
+    QVERIFY(!DecimalText::parse(QString(1 << 20, u','), u',').has_value());
 }
 
-void TestHeightText::format_data()
+void TestDecimalText::format_data()
 {
     QTest::addColumn<double>("value");
     QTest::addColumn<QChar>("separator");
@@ -104,14 +104,14 @@ void TestHeightText::format_data()
     QTest::newRow("negative") << -5.0 << QChar(u',') << "-5,00";
 }
 
-void TestHeightText::format()
+void TestDecimalText::format()
 {
     QFETCH(double, value);
     QFETCH(QChar, separator);
     QFETCH(QString, expected);
     expected.replace(u',', separator);
-    QCOMPARE(HeightText::format(value, separator), expected);
+    QCOMPARE(DecimalText::format(value, separator), expected);
 }
 
-QTEST_GUILESS_MAIN(TestHeightText)
-#include "tst_heighttext.moc"
+QTEST_GUILESS_MAIN(TestDecimalText)
+#include "tst_decimaltext.moc"

@@ -1,4 +1,4 @@
-#include "core/heighttext.h"
+#include "core/decimaltext.h"
 
 #include "core/fixedpointtext.h"
 
@@ -32,7 +32,7 @@ long double powerOfTen(long long n)
 
 } // namespace
 
-std::optional<double> HeightText::parse(QStringView text, QChar separator)
+std::optional<double> DecimalText::parse(QStringView text, QChar separator)
 {
     const qsizetype end = text.size();
     qsizetype pos = 0;
@@ -102,7 +102,7 @@ std::optional<double> HeightText::parse(QStringView text, QChar separator)
     return result;
 }
 
-QString HeightText::format(double value, QChar separator)
+QString DecimalText::format(double value, QChar separator)
 {
     return FixedPointText::twoDecimals(static_cast<long double>(value), separator);
 }

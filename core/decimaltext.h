@@ -6,7 +6,7 @@
 #include <optional>
 
 // The text rules of the height field: what a text reads as, and how a value is written.
-class HeightText
+class DecimalText
 {
 public:
     // Blanks, an optional sign, digits with an optional decimal separator, an optional

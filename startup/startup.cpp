@@ -1,4 +1,4 @@
-#include "app/startup.h"
+#include "startup/startup.h"
 
 #include "application/application.h"
 #include "application/instanceguard.h"
@@ -32,7 +32,6 @@ int Startup::run(char *programName, const MainWindowFactory &createMainWindow)
                                        Application::HelpCommand command, int data) {
             return engine && engine->request(file, HelpEngine::Command(command), data, mainWindow);
         });
-        Q_INIT_RESOURCE(about);
         application->setWindowIcon(PixelArtIconEngine::icon(QStringLiteral(":/MAINICON")));
         const std::unique_ptr<QWidget> mainWindow = createMainWindow();
         DisplayWatch::startIsOverWhenShown(mainWindow.get());

@@ -1,4 +1,4 @@
-#include "platform/widgets/statusbar.h"
+#include "platform/widgets/panelstatusbar.h"
 
 #include <QPaintEvent>
 #include <QPainter>

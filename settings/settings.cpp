@@ -1,4 +1,4 @@
-#include "application/settings/settings.h"
+#include "settings/settings.h"
 
 #include "core/error.h"
 #include "platform/profile/userconfigstore.h"
