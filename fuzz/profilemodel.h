@@ -3,6 +3,8 @@
 // The profile conventions once more, the plain way: the whole text in memory as a list
 // of lines. The fuzz target holds IniEditor, which streams, to what this gives.
 
+#include "platform/profile/inieditor.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QVarLengthArray>
@@ -59,7 +61,7 @@ public:
         const qsizetype header = findSection(sectionName);
         const qsizetype line = header < 0 ? -1 : findKey(header, keyName);
         const QByteArrayView found = line < 0 ? fallback : m_parsed.at(line).value;
-        return found.first(qMin<qsizetype>(found.size(), 1023));
+        return found.first(qMin<qsizetype>(found.size(), IniEditor::ReadBufferSize - 1));
     }
 
     // The contents after the key is set in the section.

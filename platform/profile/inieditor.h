@@ -15,7 +15,12 @@
 namespace IniEditor {
 
 // Room of a read, the terminating zero included: a value comes back cut to one less.
+// The fuzz build makes it small, so that the short inputs it runs fastest reach it.
+#ifdef MORPHO_FUZZ_READ_BUFFER_SIZE
+enum { ReadBufferSize = MORPHO_FUZZ_READ_BUFFER_SIZE };
+#else
 enum { ReadBufferSize = 1024 };
+#endif
 
 // The value of the key in the first section of that name, or the default when the
 // section or the key is missing or the source cannot be read.
