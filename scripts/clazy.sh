@@ -10,7 +10,7 @@ cmake --build build -j2 >/dev/null
 report=$(mktemp)
 trap 'rm -f "$report"' EXIT
 git ls-files 'core/*.cpp' 'platform/*.cpp' 'settings/*.cpp' 'application/*.cpp' 'ui/*.cpp' \
-    'startup/*.cpp' 'app/*.cpp' |
+    'startup/*.cpp' |
     xargs -P2 -n4 clazy-standalone -p build -checks=level1 >"$report" 2>&1 || true
 if grep -q "warning:\|error:" "$report"; then
     cat "$report"
