@@ -273,7 +273,7 @@ private:
     bool programRuns();
     QString endedLife();
     QString failure(const QString &what);
-    void knownFault(const QString &what);
+    void faultWhileChoosing(const QString &what);
     QList<X11Probe::Window> programWindows();
     std::optional<Target> chooseTarget();
     void act(const Target &target, Dice &dice);
@@ -309,7 +309,7 @@ private:
     QStringList m_log;
     QList<Sample> m_samples;
     QMap<Kind, int> m_stepsInto;
-    QStringList m_knownFaults;
+    QString m_choiceFault;
 };
 
 void Monkey::log(const QString &line)
@@ -359,14 +359,10 @@ QString Monkey::failure(const QString &what)
              stack.isEmpty() ? QString() : QStringLiteral("\nWhere it stands:") + stack);
 }
 
-// Faults known and not mended yet are told, with all that shows them, and the run goes
-// on with a new start of the program instead of failing.
-void Monkey::knownFault(const QString &what)
+// A fault found while looking for the next target ends the run as any other.
+void Monkey::faultWhileChoosing(const QString &what)
 {
-    qWarning("Known fault, not mended yet: %s", qPrintable(failure(what)));
-    m_knownFaults.append(what);
-    m_program.stop();
-    m_main = 0;
+    m_choiceFault = failure(what);
 }
 
 // Each run of the program starts in a state drawn from the seed: with or without its
@@ -485,7 +481,7 @@ std::optional<Monkey::Target> Monkey::chooseTarget()
             return std::nullopt;
         windows = programWindows();
         if (!mainShown()) {
-            knownFault(QStringLiteral("The main window is gone while the program runs"));
+            faultWhileChoosing(QStringLiteral("The main window is gone while the program runs"));
             return std::nullopt;
         }
     }
@@ -508,7 +504,8 @@ std::optional<Monkey::Target> Monkey::chooseTarget()
     else if (!m_hiddenQuestion.isValid())
         m_hiddenQuestion.start();
     else if (m_hiddenQuestion.elapsed() > 5000) {
-        knownFault(QStringLiteral("The quit question waits for an answer but is not shown"));
+        faultWhileChoosing(
+            QStringLiteral("The quit question waits for an answer but is not shown"));
         return std::nullopt;
     }
     std::optional<Target> modal;
@@ -707,8 +704,7 @@ QString Monkey::afterAction()
         const QList<X11Probe::Window> windows = programWindows();
         if (std::none_of(windows.cbegin(), windows.cend(),
                          [this](const X11Probe::Window &w) { return w.id == m_main; })) {
-            knownFault(QStringLiteral("The main window is gone while the program runs"));
-            return {};
+            return failure(QStringLiteral("The main window is gone while the program runs"));
         }
         return failure(QStringLiteral("The program stopped answering"));
     }
@@ -798,13 +794,10 @@ QString Monkey::coverage() const
     QStringList into;
     for (auto it = m_stepsInto.cbegin(); it != m_stepsInto.cend(); ++it)
         into.append(QStringLiteral("%1 %2").arg(it.value()).arg(nameOf(it.key())));
-    return QStringLiteral("%1 runs of the program, %2 steps: %3%4")
+    return QStringLiteral("%1 runs of the program, %2 steps: %3")
         .arg(m_life)
         .arg(m_step)
-        .arg(into.join(QStringLiteral(", ")), m_knownFaults.isEmpty()
-                                                  ? QString()
-                                                  : QStringLiteral("; known faults met: ") +
-                                                        m_knownFaults.join(QStringLiteral("; ")));
+        .arg(into.join(QStringLiteral(", ")));
 }
 
 QString Monkey::memoryReport() const
@@ -888,6 +881,8 @@ QString Monkey::run()
         ++m_step;
         QString fault;
         const std::optional<Target> target = chooseTarget();
+        if (!m_choiceFault.isEmpty())
+            return m_choiceFault;
         if (!target) {
             if (m_main && !programRuns() && !(fault = endedLife()).isEmpty())
                 return fault;
