@@ -8,6 +8,7 @@
 #include "support/control.h"
 #include "support/imagecolours.h"
 #include "support/layoutcheck.h"
+#include "support/modalwatcher.h"
 #include "support/rolledtext.h"
 #include "support/x11probe.h"
 #include "ui/about/aboutbox.h"
@@ -96,19 +97,6 @@ QList<int> inkColumns(const QImage &image, const QRect &within)
         }
     }
     return columns;
-}
-
-// Runs `act` on the about box once the command under test has shown it modally.
-void whenAboutBoxShows(const std::function<void(AboutBox *)> &act)
-{
-    QTimer::singleShot(10, [act] {
-        auto *box = qobject_cast<AboutBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible()) {
-            whenAboutBoxShows(act);
-            return;
-        }
-        act(box);
-    });
 }
 
 } // namespace
@@ -491,33 +479,37 @@ void TestAboutBox::commandShowsAFreshModalBoxEachTime()
     QPointer<AboutBox> first;
     QPointer<QTimer> firstTimer;
     bool seenFirst = false;
-    whenAboutBoxShows([&](AboutBox *box) {
-        first = box;
-        firstTimer = control<SecretPanel>(box, "SecretPanel1")->findChild<QTimer *>();
-        seenFirst = box->isModal() && box->windowModality() == Qt::ApplicationModal &&
-                    !control<SecretPanel>(box, "SecretPanel1")->isActive() &&
-                    allControlsShown(*box);
-        QTest::mouseClick(control<StretchedImage>(box, "ProgramIcon"), Qt::LeftButton);
-        // Closed by its close box in the middle of the roll.
-        QTimer::singleShot(200, box, [box] {
-            if (control<SecretPanel>(box, "SecretPanel1")->offset() > 0)
-                X11Probe::sendDeleteRequest(quint32(box->winId()));
+    {
+        ModalWatcher<AboutBox> watcher([&](AboutBox *box) {
+            first = box;
+            firstTimer = control<SecretPanel>(box, "SecretPanel1")->findChild<QTimer *>();
+            seenFirst = box->isModal() && box->windowModality() == Qt::ApplicationModal &&
+                        !control<SecretPanel>(box, "SecretPanel1")->isActive() &&
+                        allControlsShown(*box);
+            QTest::mouseClick(control<StretchedImage>(box, "ProgramIcon"), Qt::LeftButton);
+            // Closed by its close box in the middle of the roll.
+            QTimer::singleShot(200, box, [box] {
+                if (control<SecretPanel>(box, "SecretPanel1")->offset() > 0)
+                    X11Probe::sendDeleteRequest(quint32(box->winId()));
+            });
         });
-    });
-    control<QAction>(window, "Apropos2")->trigger();
+        control<QAction>(window, "Apropos2")->trigger();
+    }
     QVERIFY(seenFirst);
     QVERIFY(!first);
     QVERIFY(!firstTimer);
 
     bool seenSecond = false;
-    whenAboutBoxShows([&](AboutBox *box) {
-        seenSecond = !control<SecretPanel>(box, "SecretPanel1")->isActive() &&
-                     allControlsShown(*box) &&
-                     control<SecretPanel>(box, "SecretPanel1")->offset() == 0 &&
-                     !HintText::showsHint(control<SecretPanel>(box, "SecretPanel1"));
-        QTest::mouseClick(control<QPushButton>(box, "BitBtn1"), Qt::LeftButton);
-    });
-    control<QAction>(window, "Apropos2")->trigger();
+    {
+        ModalWatcher<AboutBox> watcher([&](AboutBox *box) {
+            seenSecond = !control<SecretPanel>(box, "SecretPanel1")->isActive() &&
+                         allControlsShown(*box) &&
+                         control<SecretPanel>(box, "SecretPanel1")->offset() == 0 &&
+                         !HintText::showsHint(control<SecretPanel>(box, "SecretPanel1"));
+            QTest::mouseClick(control<QPushButton>(box, "BitBtn1"), Qt::LeftButton);
+        });
+        control<QAction>(window, "Apropos2")->trigger();
+    }
     QVERIFY(seenSecond);
     QVERIFY(!QApplication::activeModalWidget());
 }

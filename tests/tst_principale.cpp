@@ -10,6 +10,7 @@
 #include "support/applicationtest.h"
 #include "support/control.h"
 #include "support/layoutcheck.h"
+#include "support/modalwatcher.h"
 #include "ui/main/principale.h"
 
 #include <QAccessible>
@@ -47,30 +48,24 @@ void typeInto(SpinEdit *field, const QString &text)
     QTest::keyClicks(field, text);
 }
 
-// Answers the next message box once it shows and hands back what it said.
-struct MessageBoxWatcher
+// Answers message boxes as they show and keeps what the last one said.
+class MessageBoxWatcher : public ModalWatcher<QMessageBox>
 {
+public:
     QString title;
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     int buttons = 0;
 
-    void arm()
+    MessageBoxWatcher()
+        : ModalWatcher<QMessageBox>([this](QMessageBox *box) {
+              title = box->windowTitle();
+              text = box->text();
+              icon = box->icon();
+              buttons = int(box->buttons().size());
+              box->button(QMessageBox::Ok)->click();
+          })
     {
-        QTimer::singleShot(0, [this] { poll(); });
-    }
-    void poll()
-    {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box) {
-            QTimer::singleShot(10, [this] { poll(); });
-            return;
-        }
-        title = box->windowTitle();
-        text = box->text();
-        icon = box->icon();
-        buttons = int(box->buttons().size());
-        box->button(QMessageBox::Ok)->click();
     }
 };
 
@@ -430,11 +425,9 @@ void TestPrincipale::closedPopupTakesNoInputTypedAhead()
     QCOMPARE(w.findChild<QLabel *>(QStringLiteral("Label4"))->text(), QStringLiteral("57.50 Kg"));
 
     bool boxOpened = false;
-    QTimer::singleShot(0, [&boxOpened] {
-        if (QWidget *box = QApplication::activeModalWidget()) {
-            boxOpened = true;
-            box->close();
-        }
+    ModalWatcher<QWidget> boxes([&boxOpened](QWidget *box) {
+        boxOpened = true;
+        box->close();
     });
     QAction *about = menu->actions().at(1);
     if (click)
@@ -553,7 +546,6 @@ void TestPrincipale::overflowIsReportedAndLeavesTheResultEmpty()
     control<QAction>(m_window, "Calculer2")->trigger();
     typeInto(control<SpinEdit>(m_window, "Edit1"), QStringLiteral("1") + QString(39, u'0'));
     MessageBoxWatcher watcher;
-    watcher.arm();
     control<QAction>(m_window, "Calculer2")->trigger();
     QCOMPARE(watcher.title, QStringLiteral("Morphocalcule"));
     QCOMPARE(watcher.text, QStringLiteral("Débordement flottant."));
@@ -583,7 +575,6 @@ void TestPrincipale::exceptionReportAddsAFullStop()
     QFETCH(QString, message);
     QFETCH(QString, shown);
     MessageBoxWatcher watcher;
-    watcher.arm();
     bool after = false;
     Application::guard([&] {
         throw std::runtime_error(message.toStdString());
