@@ -61,7 +61,7 @@ QuitQuestion *openQuestion()
 // What a help engine was asked, with the settings file as it stood at that moment.
 struct HelpCall
 {
-    Application::HelpCommand command;
+    HelpCommand command;
     int data;
     QByteArray file;
 };
@@ -162,7 +162,7 @@ void TestClosing::init()
     Application *app = Application::instance();
     app->setShowHint(true);
     app->setHelpEngine(
-        [this](QWidget *mainWindow, const QString &file, Application::HelpCommand command, int data) {
+        [this](QWidget *mainWindow, const QString &file, HelpCommand command, int data) {
             if (mainWindow == m_window.get() && file == u"Corpidex.hlp")
                 m_help.append({command, data, settingsFile()});
             return true;
@@ -213,13 +213,13 @@ QStringList TestClosing::helpLog() const
     QStringList log;
     for (const HelpCall &call : m_help) {
         switch (call.command) {
-        case Application::HelpQuit:
+        case HelpCommand::Quit:
             log.append(QStringLiteral("quit %1").arg(call.data));
             break;
-        case Application::HelpContext:
+        case HelpCommand::Context:
             log.append(QStringLiteral("context %1").arg(call.data));
             break;
-        case Application::HelpContents:
+        case HelpCommand::Contents:
             log.append(QStringLiteral("contents %1").arg(call.data));
             break;
         }

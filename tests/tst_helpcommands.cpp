@@ -19,7 +19,7 @@ namespace {
 
 struct Request
 {
-    Application::HelpCommand command;
+    HelpCommand command;
     int data;
     QString file;
     bool operator==(const Request &other) const = default;
@@ -74,7 +74,7 @@ void TestHelpCommands::init()
 {
     m_requests.clear();
     Application::instance()->setHelpEngine(
-        [this](QWidget *, const QString &file, Application::HelpCommand command, int data) {
+        [this](QWidget *, const QString &file, HelpCommand command, int data) {
             m_requests.append({command, data, file});
             return true;
         });
@@ -103,7 +103,7 @@ void TestHelpCommands::aideInThePopupAsksForTheContents()
                       menu->actionGeometry(control<QAction>(m_window, "Aide1")).center());
     QTRY_VERIFY(!menu->isVisible());
     QCOMPARE(m_requests,
-             (QList<Request>{{Application::HelpContents, 0, QStringLiteral("Corpidex.hlp")}}));
+             (QList<Request>{{HelpCommand::Contents, 0, QStringLiteral("Corpidex.hlp")}}));
 }
 
 void TestHelpCommands::f1OverTheMainWindowAsksForNothing_data()
@@ -165,7 +165,7 @@ void TestHelpCommands::f1OnAHighlightedPopupItemAsksForContextZero()
     QTest::keyClick(menu, Qt::Key_F1);
 
     QCOMPARE(m_requests,
-             (QList<Request>{{Application::HelpContext, 0, QStringLiteral("Corpidex.hlp")}}));
+             (QList<Request>{{HelpCommand::Context, 0, QStringLiteral("Corpidex.hlp")}}));
     // Asking for help chooses nothing.
     QVERIFY(control<QLabel>(m_window, "Label4")->text().isEmpty());
     QCOMPARE(control<QAction>(m_window, "Informations")->isChecked(), checked);
@@ -225,7 +225,7 @@ void TestHelpCommands::f1WalksOutwardsToTheFirstContext()
 
     QList<Request> requests;
     for (int context : expected)
-        requests.append({Application::HelpContext, context, QStringLiteral("Corpidex.hlp")});
+        requests.append({HelpCommand::Context, context, QStringLiteral("Corpidex.hlp")});
     QCOMPARE(m_requests, requests);
     QVERIFY(dialog.isVisible());
 }
