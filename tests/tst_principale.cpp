@@ -11,6 +11,7 @@
 #include "support/control.h"
 #include "support/layoutcheck.h"
 #include "support/modalwatcher.h"
+#include "support/workedvalues.h"
 #include "ui/main/principale.h"
 
 #include <QAccessible>
@@ -453,22 +454,14 @@ void TestPrincipale::workedValues_data()
         const char *result;
         const char *fieldAfter; // empty: the field keeps what was typed
     };
-    const Row rows[] = {
-        {"100,00", true, "12.50 Kg", ""},   {"100,00", false, "25.00 Kg", ""},
-        {"100,50", true, "12.88 Kg", ""},   {"100,50", false, "25.25 Kg", ""},
-        {"150,00", true, "50.00 Kg", ""},   {"150,00", false, "50.00 Kg", ""},
-        {"159,50", true, "57.13 Kg", ""},   {"159,50", false, "54.75 Kg", ""},
-        {"160,00", true, "57.50 Kg", ""},   {"160,00", false, "55.00 Kg", ""},
-        {"160,50", true, "57.88 Kg", ""},   {"175,00", true, "68.75 Kg", ""},
-        {"175,00", false, "62.50 Kg", ""},  {"249,50", true, "124.63 Kg", ""},
-        {"249,50", false, "99.75 Kg", ""},  {"250,00", true, "125.00 Kg", ""},
-        {"250,00", false, "100.00 Kg", ""}, {"300", true, "162.50 Kg", ""},
-        {"300", false, "125.00 Kg", ""},    {"100,1", true, "12.57 Kg", ""},
-        {"100,3", true, "12.73 Kg", ""},    {"170,3", true, "65.22 Kg", ""},
-        {"100,05", false, "25.02 Kg", ""},  {"100,07", false, "25.04 Kg", ""},
-        {"", true, "12.50 Kg", ""},         {"-", true, "12.50 Kg", ""},
-        {"99,5", true, "", "100,00"},       {"99,5", false, "", "100,00"},
-        {"0", true, "", "100,00"},          {",", false, "", "100,00"},
+    QList<Row> rows;
+    for (const WorkedValue &value : WorkedValues)
+        rows.append({value.typed, value.man, value.result, ""});
+    // The field's own rows: what an empty or unreadable field computes, and heights below
+    // the field's minimum, corrected and not computed.
+    rows += QList<Row>{
+        {"", true, "12.50 Kg", ""},    {"-", true, "12.50 Kg", ""}, {"99,5", true, "", "100,00"},
+        {"99,5", false, "", "100,00"}, {"0", true, "", "100,00"},   {",", false, "", "100,00"},
     };
     for (const char *locale : {"fr_FR.UTF-8", "C.UTF-8"}) {
         const QChar separator = QByteArray(locale).startsWith("fr") ? u',' : u'.';
