@@ -1,8 +1,8 @@
 #include "support/filebytes.h"
 #include "support/maprecorder.h"
-#include "support/programcopy.h"
+#include "support/programfacts.h"
+#include "support/programtest.h"
 #include "support/programwindows.h"
-#include "support/startedprogram.h"
 #include "support/windowmanager.h"
 #include "support/x11probe.h"
 #include "support/xdotool.h"
@@ -17,8 +17,8 @@
 
 namespace {
 
-const QByteArray VersionOnly("[Morphocalcule]\nversion=1.1\n");
-const QString Title = QStringLiteral("Morphocalcule");
+const QByteArray VersionOnly(ProgramFacts::VersionSection);
+const QString Title = ProgramFacts::Name;
 
 // Where a user clicks the main window: its tool bar's "Quitter" (at 370, 3, 54 pixels
 // square) and its bare background, below the result line.
@@ -60,13 +60,12 @@ bool quitWithYes(quint32 main)
 // The built program's closing as the desktop asks for it: close requests that come while
 // the quit question is open, with and without a window manager, and a session manager's
 // checkpoints and shutdowns.
-class TestClosingEndToEnd : public QObject
+class TestClosingEndToEnd : public ProgramTest
 {
     Q_OBJECT
 
 private slots:
     void init();
-    void cleanup();
     void secondCloseRequestWhileAskingIsIgnored_data();
     void secondCloseRequestWhileAskingIsIgnored();
     void sessionCheckpointAsksNothing();
@@ -74,43 +73,22 @@ private slots:
     void sessionManagerGoingAwayLeavesTheProgramRunning();
 
 private:
-    QString installedCopy() const;
-    QByteArray settingsFile() const;
     StartedProgram *start(const QProcessEnvironment &environment);
     bool focusAnotherWindow();
     bool isActive(quint32 window) const;
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::vector<std::unique_ptr<StartedProgram>> m_processes;
     bool m_windowManager = false;
 };
 
 void TestClosingEndToEnd::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
+    ProgramTest::init();
     m_windowManager = false;
-}
-
-void TestClosingEndToEnd::cleanup()
-{
-    m_processes.clear();
-    m_dir.reset();
-}
-
-QString TestClosingEndToEnd::installedCopy() const
-{
-    return ProgramCopy::in(*m_dir, QStringLiteral(MORPHO_EXECUTABLE));
-}
-
-QByteArray TestClosingEndToEnd::settingsFile() const
-{
-    return FileBytes::read(m_dir->filePath(QStringLiteral("morphocalcule.INI")));
 }
 
 StartedProgram *TestClosingEndToEnd::start(const QProcessEnvironment &environment)
 {
-    auto *program = m_processes.emplace_back(std::make_unique<StartedProgram>()).get();
+    auto *program = newProcess();
     program->setProcessEnvironment(environment);
     program->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program->start(installedCopy(), QStringList());
@@ -121,7 +99,7 @@ StartedProgram *TestClosingEndToEnd::start(const QProcessEnvironment &environmen
 // The user turns to another program's window.
 bool TestClosingEndToEnd::focusAnotherWindow()
 {
-    auto *other = m_processes.emplace_back(std::make_unique<StartedProgram>()).get();
+    auto *other = newProcess();
     other->start(QStringLiteral(X11_TEST_WINDOW),
                  {"--class", "Autre", "--caption", "Autre", "--focus"});
     quint32 window = 0;
