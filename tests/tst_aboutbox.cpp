@@ -9,6 +9,7 @@
 #include "support/imagecolours.h"
 #include "support/layoutcheck.h"
 #include "support/modalwatcher.h"
+#include "support/programfacts.h"
 #include "support/rolledtext.h"
 #include "support/x11probe.h"
 #include "ui/about/aboutbox.h"
@@ -149,7 +150,7 @@ void TestAboutBox::cleanup()
 void TestAboutBox::window()
 {
     QCOMPARE(m_box->windowTitle(), QStringLiteral("A propos"));
-    QCOMPARE(m_box->size(), QSize(298, 186));
+    QCOMPARE(m_box->size(), ProgramFacts::AboutBoxSize);
     QCOMPARE(m_box->minimumSize(), m_box->maximumSize());
     const Qt::WindowFlags flags = m_box->windowFlags();
     QVERIFY(flags & Qt::WindowCloseButtonHint);

@@ -7,6 +7,7 @@
 #include "support/filebytes.h"
 #include "support/layoutcheck.h"
 #include "support/modalwatcher.h"
+#include "support/programfacts.h"
 #include "support/x11probe.h"
 #include "ui/main/principale.h"
 #include "ui/quit/quitquestion.h"
@@ -29,7 +30,7 @@
 namespace {
 
 constexpr char ChildVariable[] = "MORPHO_CLOSING_CHILD";
-const QByteArray VersionOnly("[Morphocalcule]\nversion=1.1\n");
+const QByteArray VersionOnly(ProgramFacts::VersionSection);
 enum { StillRunning = 42, Stuck = 99 };
 // A closing that runs the program's loop may take a while under load.
 constexpr std::chrono::milliseconds QuestionDeadline{60000};
@@ -163,7 +164,7 @@ void TestClosing::init()
     app->setShowHint(true);
     app->setHelpEngine(
         [this](QWidget *mainWindow, const QString &file, HelpCommand command, int data) {
-            if (mainWindow == m_window.get() && file == u"Corpidex.hlp")
+            if (mainWindow == m_window.get() && file == ProgramFacts::HelpFile)
                 m_help.append({command, data, settingsFile()});
             return true;
         });
@@ -298,8 +299,7 @@ void TestClosing::questionLooksAsDesigned()
                    {"-id", QString::number(question.winId()), "-notype", "_NET_WM_NAME"});
     QVERIFY(property.waitForFinished());
     QCOMPARE(property.readAllStandardOutput(), QByteArray("_NET_WM_NAME = \"Confirmation\"\n"));
-    QCOMPARE(control<QLabel>(question, "textLabel")->text(),
-             QStringLiteral("Voulez-vous quitter Morphocalcule 1.1 ?"));
+    QCOMPARE(control<QLabel>(question, "textLabel")->text(), ProgramFacts::QuestionText);
     QVERIFY(!control<QLabel>(question, "iconLabel")->pixmap().isNull());
     QCOMPARE(question.windowModality(), Qt::ApplicationModal);
     QVERIFY(control<QPushButton>(question, "yesButton")->isDefault());
@@ -749,8 +749,8 @@ int main(int argc, char *argv[])
     int applicationArgc = 1;
     char *applicationArgv[] = {argv[0], nullptr};
     Application app(applicationArgc, applicationArgv);
-    app.setTitle(QStringLiteral("Morphocalcule"));
-    app.setHelpFile(QStringLiteral("Corpidex.hlp"));
+    app.setTitle(ProgramFacts::Name);
+    app.setHelpFile(ProgramFacts::HelpFile);
     TestClosing test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -3,6 +3,7 @@
 #include "support/filebytes.h"
 #include "support/memoryusage.h"
 #include "support/otheruser.h"
+#include "support/programfacts.h"
 #include "support/programtest.h"
 #include "support/programwindows.h"
 #include "support/x11probe.h"
@@ -146,8 +147,10 @@ void TestDamagedSettings::damagedFilesStartWithWhatTheyStillHold()
     QCOMPARE(stored("Morphocalcule", "version"), QStringLiteral("1.1"));
     QCOMPARE(stored("Informations", "status"), off ? u"0"_s : u"1"_s);
     const QSize screen = X11Probe::screenSize();
-    QCOMPARE(stored("Position", "x"), QString::number((screen.width() - 427) / 2));
-    QCOMPARE(stored("Position", "y"), QString::number((screen.height() - 232) / 2));
+    QCOMPARE(stored("Position", "x"),
+             QString::number((screen.width() - ProgramFacts::MainWindowSize.width()) / 2));
+    QCOMPARE(stored("Position", "y"),
+             QString::number((screen.height() - ProgramFacts::MainWindowSize.height()) / 2));
 }
 
 void TestDamagedSettings::enormousFileStartsInBoundedMemory()

@@ -2,6 +2,7 @@
 #include "platform/widgets/spinedit.h"
 #include "support/applicationtest.h"
 #include "support/control.h"
+#include "support/programfacts.h"
 #include "ui/main/principale.h"
 
 #include <QAction>
@@ -103,7 +104,7 @@ void TestHelpCommands::aideInThePopupAsksForTheContents()
                       menu->actionGeometry(control<QAction>(m_window, "Aide1")).center());
     QTRY_VERIFY(!menu->isVisible());
     QCOMPARE(m_requests,
-             (QList<Request>{{HelpCommand::Contents, 0, QStringLiteral("Corpidex.hlp")}}));
+             (QList<Request>{{HelpCommand::Contents, 0, QString(ProgramFacts::HelpFile)}}));
 }
 
 void TestHelpCommands::f1OverTheMainWindowAsksForNothing_data()
@@ -165,7 +166,7 @@ void TestHelpCommands::f1OnAHighlightedPopupItemAsksForContextZero()
     QTest::keyClick(menu, Qt::Key_F1);
 
     QCOMPARE(m_requests,
-             (QList<Request>{{HelpCommand::Context, 0, QStringLiteral("Corpidex.hlp")}}));
+             (QList<Request>{{HelpCommand::Context, 0, QString(ProgramFacts::HelpFile)}}));
     // Asking for help chooses nothing.
     QVERIFY(control<QLabel>(m_window, "Label4")->text().isEmpty());
     QCOMPARE(control<QAction>(m_window, "Informations")->isChecked(), checked);
@@ -225,7 +226,7 @@ void TestHelpCommands::f1WalksOutwardsToTheFirstContext()
 
     QList<Request> requests;
     for (int context : expected)
-        requests.append({HelpCommand::Context, context, QStringLiteral("Corpidex.hlp")});
+        requests.append({HelpCommand::Context, context, QString(ProgramFacts::HelpFile)});
     QCOMPARE(m_requests, requests);
     QVERIFY(dialog.isVisible());
 }

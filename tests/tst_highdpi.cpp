@@ -12,6 +12,7 @@
 #include "support/imagecolours.h"
 #include "support/layoutcheck.h"
 #include "support/pointer.h"
+#include "support/programfacts.h"
 #include "support/x11probe.h"
 #include "support/xdotool.h"
 #include "ui/about/aboutbox.h"
@@ -163,8 +164,11 @@ void TestHighDpi::windowsDoubleOnTheScreen_data()
     QTest::addColumn<QByteArray>("windowClass");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QSize>("size");
-    QTest::newRow("main window") << QByteArray("TPrincipale") << "Morphocalcule" << QSize(427, 232);
-    QTest::newRow("about box") << QByteArray("TAboutBox") << "A propos" << QSize(298, 186);
+    QTest::newRow("main window") << QByteArray(ProgramFacts::MainWindowClass)
+                                 << QString(ProgramFacts::Name) << ProgramFacts::MainWindowSize;
+    QTest::newRow("about box") << QByteArray(ProgramFacts::AboutBoxClass)
+                               << QString(ProgramFacts::AboutBoxCaption)
+                               << ProgramFacts::AboutBoxSize;
 }
 
 void TestHighDpi::windowsDoubleOnTheScreen()

@@ -11,6 +11,7 @@
 #include "support/control.h"
 #include "support/layoutcheck.h"
 #include "support/modalwatcher.h"
+#include "support/programfacts.h"
 #include "support/workedvalues.h"
 #include "ui/main/principale.h"
 
@@ -198,7 +199,7 @@ void TestPrincipale::layout()
     QFETCH(bool, underline);
     QFETCH(QColor, color);
 
-    QCOMPARE(m_window->size(), QSize(427, 232));
+    QCOMPARE(m_window->size(), ProgramFacts::MainWindowSize);
     auto *widget = control<QWidget>(m_window, name);
     QVERIFY(widget);
     QCOMPARE(widget->parentWidget()->objectName(), parent);

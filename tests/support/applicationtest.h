@@ -1,6 +1,7 @@
 #pragma once
 
 #include "application/application.h"
+#include "support/programfacts.h"
 
 #include <QTest>
 
@@ -12,8 +13,8 @@
         int applicationArgc = 1;                                                                   \
         char *applicationArgv[] = {argv[0], nullptr};                                              \
         Application app(applicationArgc, applicationArgv);                                         \
-        app.setTitle(QStringLiteral("Morphocalcule"));                                             \
-        app.setHelpFile(QStringLiteral("Corpidex.hlp"));                                           \
+        app.setTitle(ProgramFacts::Name);                                                          \
+        app.setHelpFile(ProgramFacts::HelpFile);                                                   \
         TestObject test;                                                                           \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
         return QTest::qExec(&test, argc, argv);                                                    \
