@@ -3,6 +3,7 @@
 #include "platform/x11/x11window.h"
 #include "settings/settings.h"
 #include "startup/startup.h"
+#include "support/applicationtest.h"
 #include "support/control.h"
 #include "support/filebytes.h"
 #include "support/layoutcheck.h"
@@ -746,14 +747,8 @@ int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsSet(ChildVariable))
         return runUntilTheSessionEnds(argv[0]);
-    int applicationArgc = 1;
-    char *applicationArgv[] = {argv[0], nullptr};
-    Application app(applicationArgc, applicationArgv);
-    app.setTitle(ProgramFacts::Name);
-    app.setHelpFile(ProgramFacts::HelpFile);
-    TestClosing test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return runInApplication<TestClosing>(argc, argv);
 }
 
 #include "tst_closing.moc"
