@@ -108,7 +108,7 @@ private:
 bool isMapped(quint32 window)
 {
     for (const X11Probe::Window &found :
-         X11Probe::find("TPrincipale", QStringLiteral("Morphocalcule"))) {
+         X11Probe::find(ProgramFacts::MainWindowClass, ProgramFacts::Name)) {
         if (found.id == window)
             return found.mapped;
     }

@@ -51,7 +51,7 @@ bool quitWithYes(quint32 main)
 {
     if (!clickInWindow(main, QuitterButton, 1))
         return false;
-    const quint32 question = ProgramWindows::waitFor(QStringLiteral("Confirmation"));
+    const quint32 question = ProgramWindows::waitFor(ProgramFacts::QuestionCaption);
     return question && XDoTool::pressKeys(question, QStringLiteral("Return"));
 }
 
@@ -156,7 +156,7 @@ void TestClosingEndToEnd::secondCloseRequestWhileAskingIsIgnored()
         QTRY_VERIFY(!maps.mapped().isEmpty());
         QVERIFY(XDoTool::run({"key", "q"})); // "&Quitter"
     }
-    const quint32 question = ProgramWindows::waitFor(QStringLiteral("Confirmation"));
+    const quint32 question = ProgramWindows::waitFor(ProgramFacts::QuestionCaption);
     QVERIFY(question);
 
     if (second == u"frame close button")
@@ -167,7 +167,7 @@ void TestClosingEndToEnd::secondCloseRequestWhileAskingIsIgnored()
         X11Probe::sendDeleteRequest(main.id);
     // The answer comes after the request, as the user's would.
     QVERIFY(XDoTool::pressKeys(question, QStringLiteral("n")));
-    QTRY_VERIFY(XDoTool::shownWindows(QStringLiteral("Confirmation")).isEmpty());
+    QTRY_VERIFY(XDoTool::shownWindows(ProgramFacts::QuestionCaption).isEmpty());
     const X11Probe::Window after = mainWindow();
     QCOMPARE(after.id, main.id);
     QVERIFY(after.mapped);
@@ -196,9 +196,9 @@ void TestClosingEndToEnd::sessionCheckpointAsksNothing()
     QVERIFY(session.checkpoint());
     // Written once every client has saved; it names the program to restart.
     QTRY_VERIFY_WITH_TIMEOUT(!session.savedSession().isEmpty() ||
-                                 !XDoTool::shownWindows(QStringLiteral("Confirmation")).isEmpty(),
+                                 !XDoTool::shownWindows(ProgramFacts::QuestionCaption).isEmpty(),
                              XsmSession::Patience);
-    QVERIFY(XDoTool::shownWindows(QStringLiteral("Confirmation")).isEmpty());
+    QVERIFY(XDoTool::shownWindows(ProgramFacts::QuestionCaption).isEmpty());
     QVERIFY(session.savedSession().contains("RestartCommand\nLISTofARRAY8\n\t" +
                                             QFile::encodeName(installedCopy()) + "\n"));
     QCOMPARE(program->state(), QProcess::Running);
@@ -216,16 +216,16 @@ void TestClosingEndToEnd::sessionShutdownAsksFirst()
     QVERIFY(ProgramWindows::waitForMain().id);
 
     QVERIFY(session.shutdown());
-    quint32 question = ProgramWindows::waitFor(QStringLiteral("Confirmation"));
+    quint32 question = ProgramWindows::waitFor(ProgramFacts::QuestionCaption);
     QVERIFY(question);
     QVERIFY(XDoTool::pressKeys(question, QStringLiteral("n")));
-    QTRY_VERIFY(XDoTool::shownWindows(QStringLiteral("Confirmation")).isEmpty());
+    QTRY_VERIFY(XDoTool::shownWindows(ProgramFacts::QuestionCaption).isEmpty());
     QCOMPARE(program->state(), QProcess::Running);
     QCOMPARE(settingsFile(), VersionOnly);
 
     // Asked again, so the shutdown was cancelled and the program went on.
     QVERIFY(session.shutdown());
-    question = ProgramWindows::waitFor(QStringLiteral("Confirmation"));
+    question = ProgramWindows::waitFor(ProgramFacts::QuestionCaption);
     QVERIFY(question);
     QVERIFY(XDoTool::pressKeys(question, QStringLiteral("Return")));
     QVERIFY(program->endsWithCodeZero());

@@ -110,7 +110,8 @@ bool TestDamagedSettings::answerReportBeforeTheWindow()
 {
     // The report carries the program's title; the main window is built but not shown yet.
     const quint32 report = waitForWindow(QStringLiteral("Morphocalcule"));
-    if (!report || X11Probe::find("TPrincipale", QStringLiteral("Morphocalcule")).value(0).mapped)
+    if (!report ||
+        X11Probe::find(ProgramFacts::MainWindowClass, ProgramFacts::Name).value(0).mapped)
         return false;
     return XDoTool::pressKeys(report, QStringLiteral("Return")) && waitForMainWindow().id != 0;
 }

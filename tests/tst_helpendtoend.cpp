@@ -98,9 +98,10 @@ void TestHelpEndToEnd::aideFindsTheHelpFile()
     m_program.start(program, QStringList());
     QVERIFY(m_program.waitForStarted());
     QList<X11Probe::Window> main;
-    QTRY_VERIFY_WITH_TIMEOUT((main = X11Probe::find("TPrincipale", QStringLiteral("Morphocalcule")),
-                              main.size() == 1 && main.first().mapped),
-                             20000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (main = X11Probe::find(ProgramFacts::MainWindowClass, ProgramFacts::Name),
+         main.size() == 1 && main.first().mapped),
+        20000);
     QVERIFY(!mappedCaptions().contains(caption));
 
     // Right button released over the window, then the item's underlined letter.
@@ -113,7 +114,7 @@ void TestHelpEndToEnd::aideFindsTheHelpFile()
     QTRY_VERIFY2_WITH_TIMEOUT(mappedCaptions().contains(caption),
                               qPrintable(mappedCaptions().join(QStringLiteral(" | "))), 10000);
     QCOMPARE(m_program.state(), QProcess::Running);
-    QVERIFY(X11Probe::find("TPrincipale", QStringLiteral("Morphocalcule")).first().mapped);
+    QVERIFY(X11Probe::find(ProgramFacts::MainWindowClass, ProgramFacts::Name).first().mapped);
 }
 
 QTEST_MAIN(TestHelpEndToEnd)
