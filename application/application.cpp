@@ -68,10 +68,11 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 
 void Application::createHintTracker()
 {
-    m_hintTracker = std::make_unique<HintTracker>(
-        HintTracker::CurrentHint{[this] { return m_hint; },
-                                 [this](const QString &hint) { setHint(hint); }},
-        this);
+    m_hintTracker = std::make_unique<HintTracker>(this);
+    m_hintTracker->setHint(m_hint);
+    connect(m_hintTracker.get(), &HintTracker::hintChanged, this, &Application::setHint);
+    connect(this, &Application::hintChanged, m_hintTracker.get(),
+            [this] { m_hintTracker->setHint(m_hint); });
     m_hintTracker->setTooltipsEnabled(m_showHint);
     connect(this, &Application::showHintChanged, m_hintTracker.get(),
             &HintTracker::setTooltipsEnabled);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/help/helpcommand.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QCursor>
@@ -18,6 +20,7 @@ class HintTracker;
 class Application : public QApplication, private QAbstractNativeEventFilter
 {
     Q_OBJECT
+    Q_PROPERTY(QString hint READ hint WRITE setHint NOTIFY hintChanged)
 
 public:
     enum { HandCursor = 1, DragCursor = 14001 };
@@ -47,12 +50,11 @@ public:
 
     // Help requests, passed with the help file name and the main window to the help
     // engine in place; false when the name is empty or no engine accepts the request.
-    enum HelpCommand { HelpContext = 1, HelpQuit = 2, HelpContents = 3 };
     using HelpEngineHook = std::function<bool(QWidget *mainWindow, const QString &file,
                                               HelpCommand command, int data)>;
     void setHelpEngine(const HelpEngineHook &engine) { m_helpEngine = engine; }
     bool helpCommand(HelpCommand command, int data);
-    bool helpContext(int context) { return helpCommand(HelpContext, context); }
+    bool helpContext(int context) { return helpCommand(HelpCommand::Context, context); }
 
     // Asked when the desktop session is about to end (shut down or log off): true lets
     // it end, as it does when nothing asks.

@@ -27,10 +27,10 @@ int Startup::run(char *programName, const MainWindowFactory &createMainWindow)
         // Its windows must go before the application, and the main window, which asks it
         // to quit as it closes, before it.
         HelpEngine helpEngine;
-        application->setHelpEngine([engine = QPointer(&helpEngine)](
-                                       QWidget *mainWindow, const QString &file,
-                                       Application::HelpCommand command, int data) {
-            return engine && engine->request(file, HelpEngine::Command(command), data, mainWindow);
+        application->setHelpEngine([engine = QPointer(&helpEngine)](QWidget *mainWindow,
+                                                                    const QString &file,
+                                                                    HelpCommand command, int data) {
+            return engine && engine->request(file, command, data, mainWindow);
         });
         application->setWindowIcon(PixelArtIconEngine::icon(QStringLiteral(":/MAINICON")));
         const std::unique_ptr<QWidget> mainWindow = createMainWindow();

@@ -8,6 +8,8 @@
 #include "support/control.h"
 #include "support/imagecolours.h"
 #include "support/layoutcheck.h"
+#include "support/modalwatcher.h"
+#include "support/programfacts.h"
 #include "support/rolledtext.h"
 #include "support/x11probe.h"
 #include "ui/about/aboutbox.h"
@@ -98,19 +100,6 @@ QList<int> inkColumns(const QImage &image, const QRect &within)
     return columns;
 }
 
-// Runs `act` on the about box once the command under test has shown it modally.
-void whenAboutBoxShows(const std::function<void(AboutBox *)> &act)
-{
-    QTimer::singleShot(10, [act] {
-        auto *box = qobject_cast<AboutBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible()) {
-            whenAboutBoxShows(act);
-            return;
-        }
-        act(box);
-    });
-}
-
 } // namespace
 
 class TestAboutBox : public QObject
@@ -161,7 +150,7 @@ void TestAboutBox::cleanup()
 void TestAboutBox::window()
 {
     QCOMPARE(m_box->windowTitle(), QStringLiteral("A propos"));
-    QCOMPARE(m_box->size(), QSize(298, 186));
+    QCOMPARE(m_box->size(), ProgramFacts::AboutBoxSize);
     QCOMPARE(m_box->minimumSize(), m_box->maximumSize());
     const Qt::WindowFlags flags = m_box->windowFlags();
     QVERIFY(flags & Qt::WindowCloseButtonHint);
@@ -491,33 +480,37 @@ void TestAboutBox::commandShowsAFreshModalBoxEachTime()
     QPointer<AboutBox> first;
     QPointer<QTimer> firstTimer;
     bool seenFirst = false;
-    whenAboutBoxShows([&](AboutBox *box) {
-        first = box;
-        firstTimer = control<SecretPanel>(box, "SecretPanel1")->findChild<QTimer *>();
-        seenFirst = box->isModal() && box->windowModality() == Qt::ApplicationModal &&
-                    !control<SecretPanel>(box, "SecretPanel1")->isActive() &&
-                    allControlsShown(*box);
-        QTest::mouseClick(control<StretchedImage>(box, "ProgramIcon"), Qt::LeftButton);
-        // Closed by its close box in the middle of the roll.
-        QTimer::singleShot(200, box, [box] {
-            if (control<SecretPanel>(box, "SecretPanel1")->offset() > 0)
-                X11Probe::sendDeleteRequest(quint32(box->winId()));
+    {
+        ModalWatcher<AboutBox> watcher([&](AboutBox *box) {
+            first = box;
+            firstTimer = control<SecretPanel>(box, "SecretPanel1")->findChild<QTimer *>();
+            seenFirst = box->isModal() && box->windowModality() == Qt::ApplicationModal &&
+                        !control<SecretPanel>(box, "SecretPanel1")->isActive() &&
+                        allControlsShown(*box);
+            QTest::mouseClick(control<StretchedImage>(box, "ProgramIcon"), Qt::LeftButton);
+            // Closed by its close box in the middle of the roll.
+            QTimer::singleShot(200, box, [box] {
+                if (control<SecretPanel>(box, "SecretPanel1")->offset() > 0)
+                    X11Probe::sendDeleteRequest(quint32(box->winId()));
+            });
         });
-    });
-    control<QAction>(window, "Apropos2")->trigger();
+        control<QAction>(window, "Apropos2")->trigger();
+    }
     QVERIFY(seenFirst);
     QVERIFY(!first);
     QVERIFY(!firstTimer);
 
     bool seenSecond = false;
-    whenAboutBoxShows([&](AboutBox *box) {
-        seenSecond = !control<SecretPanel>(box, "SecretPanel1")->isActive() &&
-                     allControlsShown(*box) &&
-                     control<SecretPanel>(box, "SecretPanel1")->offset() == 0 &&
-                     !HintText::showsHint(control<SecretPanel>(box, "SecretPanel1"));
-        QTest::mouseClick(control<QPushButton>(box, "BitBtn1"), Qt::LeftButton);
-    });
-    control<QAction>(window, "Apropos2")->trigger();
+    {
+        ModalWatcher<AboutBox> watcher([&](AboutBox *box) {
+            seenSecond = !control<SecretPanel>(box, "SecretPanel1")->isActive() &&
+                         allControlsShown(*box) &&
+                         control<SecretPanel>(box, "SecretPanel1")->offset() == 0 &&
+                         !HintText::showsHint(control<SecretPanel>(box, "SecretPanel1"));
+            QTest::mouseClick(control<QPushButton>(box, "BitBtn1"), Qt::LeftButton);
+        });
+        control<QAction>(window, "Apropos2")->trigger();
+    }
     QVERIFY(seenSecond);
     QVERIFY(!QApplication::activeModalWidget());
 }

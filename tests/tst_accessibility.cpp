@@ -4,6 +4,7 @@
 #include "platform/widgets/spinedit.h"
 #include "support/applicationtest.h"
 #include "support/control.h"
+#include "support/programfacts.h"
 #include "ui/about/aboutbox.h"
 #include "ui/main/principale.h"
 #include "ui/quit/quitquestion.h"
@@ -119,7 +120,7 @@ void TestAccessibility::nameAndDescription_data()
     row("about product name", "about", "ProductName", "Morphocalcule", "");
     row("about version", "about", "Version", "Version 1.1", "");
 
-    row("quit question", "question", "", "Confirmation", "Voulez-vous quitter Morphocalcule 1.1 ?");
+    row("quit question", "question", "", ProgramFacts::QuestionCaption, ProgramFacts::QuestionText);
     row("quit question Oui", "question", "yesButton", "Oui", "Ferme Morphocalcule.");
     row("quit question Non", "question", "noButton", "Non", "Laisse Morphocalcule ouvert.");
     row("quit question Aide", "question", "helpButton", "Aide", "Affiche l'aide sur la fermeture.");

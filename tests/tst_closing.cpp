@@ -3,9 +3,12 @@
 #include "platform/x11/x11window.h"
 #include "settings/settings.h"
 #include "startup/startup.h"
+#include "support/applicationtest.h"
 #include "support/control.h"
 #include "support/filebytes.h"
 #include "support/layoutcheck.h"
+#include "support/modalwatcher.h"
+#include "support/programfacts.h"
 #include "support/x11probe.h"
 #include "ui/main/principale.h"
 #include "ui/quit/quitquestion.h"
@@ -28,8 +31,10 @@
 namespace {
 
 constexpr char ChildVariable[] = "MORPHO_CLOSING_CHILD";
-const QByteArray VersionOnly("[Morphocalcule]\nversion=1.1\n");
+const QByteArray VersionOnly(ProgramFacts::VersionSection);
 enum { StillRunning = 42, Stuck = 99 };
+// A closing that runs the program's loop may take a while under load.
+constexpr std::chrono::milliseconds QuestionDeadline{60000};
 
 QByteArray settingsFile()
 {
@@ -58,39 +63,19 @@ QuitQuestion *openQuestion()
 // What a help engine was asked, with the settings file as it stood at that moment.
 struct HelpCall
 {
-    Application::HelpCommand command;
+    HelpCommand command;
     int data;
     QByteArray file;
 };
 
-// Answers message boxes as they show, keeping what they said and whether the main
-// window was already showing then.
-class MessageBoxWatcher : public QObject
+// What the message boxes said as they showed, and whether the main window was already
+// showing then; each is answered "OK".
+struct ShownBox
 {
-public:
-    QStringList texts;
-    QStringList titles;
-    QList<QMessageBox::Icon> icons;
-    QList<bool> mainWindowShown;
-
-    MessageBoxWatcher()
-    {
-        connect(&m_poll, &QTimer::timeout, this, [this] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
-                return;
-            texts.append(box->text());
-            titles.append(box->windowTitle());
-            icons.append(box->icon());
-            const QWidget *main = Application::instance()->mainWindow();
-            mainWindowShown.append(main && main->isVisible());
-            box->button(QMessageBox::Ok)->click();
-        });
-        m_poll.start(10);
-    }
-
-private:
-    QTimer m_poll;
+    QString text;
+    QString title;
+    QMessageBox::Icon icon;
+    bool mainWindowShown;
 };
 
 // Counts the close requests that reach a window through the X server, as the toolkit
@@ -123,7 +108,7 @@ private:
 bool isMapped(quint32 window)
 {
     for (const X11Probe::Window &found :
-         X11Probe::find("TPrincipale", QStringLiteral("Morphocalcule"))) {
+         X11Probe::find(ProgramFacts::MainWindowClass, ProgramFacts::Name)) {
         if (found.id == window)
             return found.mapped;
     }
@@ -178,12 +163,12 @@ void TestClosing::init()
     m_questions = 0;
     Application *app = Application::instance();
     app->setShowHint(true);
-    app->setHelpEngine([this](QWidget *mainWindow, const QString &file,
-                              Application::HelpCommand command, int data) {
-        if (mainWindow == m_window.get() && file == u"Corpidex.hlp")
-            m_help.append({command, data, settingsFile()});
-        return true;
-    });
+    app->setHelpEngine(
+        [this](QWidget *mainWindow, const QString &file, HelpCommand command, int data) {
+            if (mainWindow == m_window.get() && file == ProgramFacts::HelpFile)
+                m_help.append({command, data, settingsFile()});
+            return true;
+        });
 }
 
 void TestClosing::cleanup()
@@ -202,29 +187,21 @@ void TestClosing::openWindow()
 int TestClosing::closeAndAnswer(const std::function<void()> &request,
                                 const std::function<void(QuitQuestion *)> &answer)
 {
-    QPointer<QuitQuestion> answered;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, this, [&] {
-        QuitQuestion *question = openQuestion();
-        if (!question || question == answered)
-            return;
-        answered = question;
-        ++m_questions;
-        answer(question);
-    });
-    poll.start(10);
+    ModalWatcher<QuitQuestion> questions(
+        [&](QuitQuestion *question) {
+            ++m_questions;
+            answer(question);
+        },
+        QuestionDeadline);
     QTimer stillRunning;
     stillRunning.setSingleShot(true);
     connect(&stillRunning, &QTimer::timeout, this, [] { QCoreApplication::exit(StillRunning); });
     // A question that nobody could answer fails the test instead of hanging it.
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    connect(&watchdog, &QTimer::timeout, this, [] {
+    connect(&questions, &ModalDialogWatch::expired, this, [] {
         if (QuitQuestion *question = openQuestion())
             question->done(QuitQuestion::No);
         QCoreApplication::exit(Stuck);
     });
-    watchdog.start(60000);
     QTimer::singleShot(0, this, [&] {
         request();
         // Reached only when the loop did not end: a posted end would come first.
@@ -238,13 +215,13 @@ QStringList TestClosing::helpLog() const
     QStringList log;
     for (const HelpCall &call : m_help) {
         switch (call.command) {
-        case Application::HelpQuit:
+        case HelpCommand::Quit:
             log.append(QStringLiteral("quit %1").arg(call.data));
             break;
-        case Application::HelpContext:
+        case HelpCommand::Context:
             log.append(QStringLiteral("context %1").arg(call.data));
             break;
-        case Application::HelpContents:
+        case HelpCommand::Contents:
             log.append(QStringLiteral("contents %1").arg(call.data));
             break;
         }
@@ -323,8 +300,7 @@ void TestClosing::questionLooksAsDesigned()
                    {"-id", QString::number(question.winId()), "-notype", "_NET_WM_NAME"});
     QVERIFY(property.waitForFinished());
     QCOMPARE(property.readAllStandardOutput(), QByteArray("_NET_WM_NAME = \"Confirmation\"\n"));
-    QCOMPARE(control<QLabel>(question, "textLabel")->text(),
-             QStringLiteral("Voulez-vous quitter Morphocalcule 1.1 ?"));
+    QCOMPARE(control<QLabel>(question, "textLabel")->text(), ProgramFacts::QuestionText);
     QVERIFY(!control<QLabel>(question, "iconLabel")->pixmap().isNull());
     QCOMPARE(question.windowModality(), Qt::ApplicationModal);
     QVERIFY(control<QPushButton>(question, "yesButton")->isDefault());
@@ -650,13 +626,19 @@ void TestClosing::unwritableFileIsReportedAndKeepsTheProgramRunning()
     QVERIFY(QDir().mkpath(Settings::path()));
     const QString report = QStringLiteral("Ne peut écrire dans %1.").arg(Settings::path());
     Application *app = Application::instance();
-    MessageBoxWatcher boxes;
+    QList<ShownBox> boxes;
+    ModalWatcher<QMessageBox> watcher([&boxes](QMessageBox *box) {
+        const QWidget *main = Application::instance()->mainWindow();
+        boxes.append({box->text(), box->windowTitle(), box->icon(), main && main->isVisible()});
+        box->button(QMessageBox::Ok)->click();
+    });
 
     m_window = std::make_unique<Principale>();
-    QCOMPARE(boxes.texts, QStringList{report});
-    QCOMPARE(boxes.titles, QStringList{"Morphocalcule"});
-    QCOMPARE(boxes.icons, QList<QMessageBox::Icon>{QMessageBox::Critical});
-    QCOMPARE(boxes.mainWindowShown, QList<bool>{false});
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first().text, report);
+    QCOMPARE(boxes.first().title, QStringLiteral("Morphocalcule"));
+    QCOMPARE(boxes.first().icon, QMessageBox::Critical);
+    QVERIFY(!boxes.first().mainWindowShown);
     QVERIFY(control<QAction>(m_window, "Informations")->isChecked());
     QVERIFY(app->showHint());
     m_window->show();
@@ -668,9 +650,9 @@ void TestClosing::unwritableFileIsReportedAndKeepsTheProgramRunning()
             [](QuitQuestion *question) { control<QPushButton>(question, "yesButton")->click(); });
         QCOMPARE(code, int(StillRunning));
         QCOMPARE(m_questions, attempt);
-        QCOMPARE(boxes.texts.size(), 1 + attempt);
-        QCOMPARE(boxes.texts.last(), report);
-        QCOMPARE(boxes.mainWindowShown.last(), true);
+        QCOMPARE(boxes.size(), 1 + attempt);
+        QCOMPARE(boxes.last().text, report);
+        QVERIFY(boxes.last().mainWindowShown);
         // Only the help quit before the save was sent.
         QCOMPARE(helpLog().size(), attempt);
         QCOMPARE(helpLog().last(), QStringLiteral("quit 0"));
@@ -738,23 +720,25 @@ void TestClosing::agreedSessionEndStopsAtOnceUnsaved()
 // window shows. A question that shows anyway is answered "&Oui", which would save.
 int runUntilTheSessionEnds(char *programName)
 {
-    QTimer *watch = nullptr;
-    return Startup::run(programName, [&watch]() -> std::unique_ptr<QWidget> {
+    return Startup::run(programName, []() -> std::unique_ptr<QWidget> {
         auto window = std::make_unique<Principale>();
-        watch = new QTimer(window.get());
-        QObject::connect(watch, &QTimer::timeout, window.get(), [window = window.get(), watch] {
-            if (QuitQuestion *question = openQuestion()) {
+        new ModalWatcher<QuitQuestion>(
+            [](QuitQuestion *question) {
                 std::printf("asked\n");
                 control<QPushButton>(question, "yesButton")->click();
-            } else if (window->isVisible() && watch->property("sent").isNull()) {
-                watch->setProperty("sent", true);
-                std::printf("shown\n");
-                std::fflush(stdout);
-                QEvent quit(QEvent::Quit);
-                QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
-            }
+            },
+            ModalDialogWatch::DefaultDeadline, window.get());
+        auto *shown = new QTimer(window.get());
+        QObject::connect(shown, &QTimer::timeout, window.get(), [window = window.get(), shown] {
+            if (!window->isVisible())
+                return;
+            shown->stop();
+            std::printf("shown\n");
+            std::fflush(stdout);
+            QEvent quit(QEvent::Quit);
+            QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
         });
-        watch->start(10);
+        shown->start(10);
         return window;
     });
 }
@@ -763,14 +747,8 @@ int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsSet(ChildVariable))
         return runUntilTheSessionEnds(argv[0]);
-    int applicationArgc = 1;
-    char *applicationArgv[] = {argv[0], nullptr};
-    Application app(applicationArgc, applicationArgv);
-    app.setTitle(QStringLiteral("Morphocalcule"));
-    app.setHelpFile(QStringLiteral("Corpidex.hlp"));
-    TestClosing test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return runInApplication<TestClosing>(argc, argv);
 }
 
 #include "tst_closing.moc"

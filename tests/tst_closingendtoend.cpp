@@ -1,8 +1,8 @@
 #include "support/filebytes.h"
 #include "support/maprecorder.h"
-#include "support/programcopy.h"
+#include "support/programfacts.h"
+#include "support/programtest.h"
 #include "support/programwindows.h"
-#include "support/startedprogram.h"
 #include "support/windowmanager.h"
 #include "support/x11probe.h"
 #include "support/xdotool.h"
@@ -17,8 +17,8 @@
 
 namespace {
 
-const QByteArray VersionOnly("[Morphocalcule]\nversion=1.1\n");
-const QString Title = QStringLiteral("Morphocalcule");
+const QByteArray VersionOnly(ProgramFacts::VersionSection);
+const QString Title = ProgramFacts::Name;
 
 // Where a user clicks the main window: its tool bar's "Quitter" (at 370, 3, 54 pixels
 // square) and its bare background, below the result line.
@@ -51,7 +51,7 @@ bool quitWithYes(quint32 main)
 {
     if (!clickInWindow(main, QuitterButton, 1))
         return false;
-    const quint32 question = ProgramWindows::waitFor(QStringLiteral("Confirmation"));
+    const quint32 question = ProgramWindows::waitFor(ProgramFacts::QuestionCaption);
     return question && XDoTool::pressKeys(question, QStringLiteral("Return"));
 }
 
@@ -60,13 +60,12 @@ bool quitWithYes(quint32 main)
 // The built program's closing as the desktop asks for it: close requests that come while
 // the quit question is open, with and without a window manager, and a session manager's
 // checkpoints and shutdowns.
-class TestClosingEndToEnd : public QObject
+class TestClosingEndToEnd : public ProgramTest
 {
     Q_OBJECT
 
 private slots:
     void init();
-    void cleanup();
     void secondCloseRequestWhileAskingIsIgnored_data();
     void secondCloseRequestWhileAskingIsIgnored();
     void sessionCheckpointAsksNothing();
@@ -74,43 +73,22 @@ private slots:
     void sessionManagerGoingAwayLeavesTheProgramRunning();
 
 private:
-    QString installedCopy() const;
-    QByteArray settingsFile() const;
     StartedProgram *start(const QProcessEnvironment &environment);
     bool focusAnotherWindow();
     bool isActive(quint32 window) const;
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::vector<std::unique_ptr<StartedProgram>> m_processes;
     bool m_windowManager = false;
 };
 
 void TestClosingEndToEnd::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
+    ProgramTest::init();
     m_windowManager = false;
-}
-
-void TestClosingEndToEnd::cleanup()
-{
-    m_processes.clear();
-    m_dir.reset();
-}
-
-QString TestClosingEndToEnd::installedCopy() const
-{
-    return ProgramCopy::in(*m_dir, QStringLiteral(MORPHO_EXECUTABLE));
-}
-
-QByteArray TestClosingEndToEnd::settingsFile() const
-{
-    return FileBytes::read(m_dir->filePath(QStringLiteral("morphocalcule.INI")));
 }
 
 StartedProgram *TestClosingEndToEnd::start(const QProcessEnvironment &environment)
 {
-    auto *program = m_processes.emplace_back(std::make_unique<StartedProgram>()).get();
+    auto *program = newProcess();
     program->setProcessEnvironment(environment);
     program->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program->start(installedCopy(), QStringList());
@@ -121,7 +99,7 @@ StartedProgram *TestClosingEndToEnd::start(const QProcessEnvironment &environmen
 // The user turns to another program's window.
 bool TestClosingEndToEnd::focusAnotherWindow()
 {
-    auto *other = m_processes.emplace_back(std::make_unique<StartedProgram>()).get();
+    auto *other = newProcess();
     other->start(QStringLiteral(X11_TEST_WINDOW),
                  {"--class", "Autre", "--caption", "Autre", "--focus"});
     quint32 window = 0;
@@ -178,7 +156,7 @@ void TestClosingEndToEnd::secondCloseRequestWhileAskingIsIgnored()
         QTRY_VERIFY(!maps.mapped().isEmpty());
         QVERIFY(XDoTool::run({"key", "q"})); // "&Quitter"
     }
-    const quint32 question = ProgramWindows::waitFor(QStringLiteral("Confirmation"));
+    const quint32 question = ProgramWindows::waitFor(ProgramFacts::QuestionCaption);
     QVERIFY(question);
 
     if (second == u"frame close button")
@@ -189,7 +167,7 @@ void TestClosingEndToEnd::secondCloseRequestWhileAskingIsIgnored()
         X11Probe::sendDeleteRequest(main.id);
     // The answer comes after the request, as the user's would.
     QVERIFY(XDoTool::pressKeys(question, QStringLiteral("n")));
-    QTRY_VERIFY(XDoTool::shownWindows(QStringLiteral("Confirmation")).isEmpty());
+    QTRY_VERIFY(XDoTool::shownWindows(ProgramFacts::QuestionCaption).isEmpty());
     const X11Probe::Window after = mainWindow();
     QCOMPARE(after.id, main.id);
     QVERIFY(after.mapped);
@@ -218,9 +196,9 @@ void TestClosingEndToEnd::sessionCheckpointAsksNothing()
     QVERIFY(session.checkpoint());
     // Written once every client has saved; it names the program to restart.
     QTRY_VERIFY_WITH_TIMEOUT(!session.savedSession().isEmpty() ||
-                                 !XDoTool::shownWindows(QStringLiteral("Confirmation")).isEmpty(),
+                                 !XDoTool::shownWindows(ProgramFacts::QuestionCaption).isEmpty(),
                              XsmSession::Patience);
-    QVERIFY(XDoTool::shownWindows(QStringLiteral("Confirmation")).isEmpty());
+    QVERIFY(XDoTool::shownWindows(ProgramFacts::QuestionCaption).isEmpty());
     QVERIFY(session.savedSession().contains("RestartCommand\nLISTofARRAY8\n\t" +
                                             QFile::encodeName(installedCopy()) + "\n"));
     QCOMPARE(program->state(), QProcess::Running);
@@ -238,16 +216,16 @@ void TestClosingEndToEnd::sessionShutdownAsksFirst()
     QVERIFY(ProgramWindows::waitForMain().id);
 
     QVERIFY(session.shutdown());
-    quint32 question = ProgramWindows::waitFor(QStringLiteral("Confirmation"));
+    quint32 question = ProgramWindows::waitFor(ProgramFacts::QuestionCaption);
     QVERIFY(question);
     QVERIFY(XDoTool::pressKeys(question, QStringLiteral("n")));
-    QTRY_VERIFY(XDoTool::shownWindows(QStringLiteral("Confirmation")).isEmpty());
+    QTRY_VERIFY(XDoTool::shownWindows(ProgramFacts::QuestionCaption).isEmpty());
     QCOMPARE(program->state(), QProcess::Running);
     QCOMPARE(settingsFile(), VersionOnly);
 
     // Asked again, so the shutdown was cancelled and the program went on.
     QVERIFY(session.shutdown());
-    question = ProgramWindows::waitFor(QStringLiteral("Confirmation"));
+    question = ProgramWindows::waitFor(ProgramFacts::QuestionCaption);
     QVERIFY(question);
     QVERIFY(XDoTool::pressKeys(question, QStringLiteral("Return")));
     QVERIFY(program->endsWithCodeZero());

@@ -1,11 +1,11 @@
 #include "platform/profile/crashsafesave.h"
 #include "support/filebytes.h"
+#include "support/killedsaves.h"
 #include "support/writeprotection.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -300,28 +300,9 @@ void TestCrashSafeSave::killedSaverLeavesTheOldContentsOrTheNew()
     for (char fill = 'a'; fill <= 'z'; ++fill)
         valid.append(QByteArray(LoopContentsSize, fill));
 
-    for (int round = 0; round < 30; ++round) {
-        QProcess saver;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(ChildVariable), path());
-        saver.setProcessEnvironment(environment);
-        saver.start(QCoreApplication::applicationFilePath(), QStringList());
-        QVERIFY(saver.waitForStarted());
-        // Killed after a different number of saves each round: it is always saving.
-        QByteArray told;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (told += saver.readAllStandardOutput(), told.count('\n') > round % 3), 60000);
-        saver.kill();
-        QVERIFY(saver.waitForFinished());
-        QCOMPARE(saver.exitStatus(), QProcess::CrashExit);
-
-        const QByteArray contents = FileBytes::read(path());
-        QVERIFY2(valid.contains(contents),
-                 qPrintable(QStringLiteral("round %1: %2 bytes, starting %3")
-                                .arg(round)
-                                .arg(contents.size())
-                                .arg(QString::fromLatin1(contents.left(20)))));
-    }
+    KilledSaves::check(ChildVariable, path(), 30, 3, valid);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(CrashSafeSave::replace(path(), writing("fin")));
     QCOMPARE(entries(), QStringList{"test.ini"});
 }

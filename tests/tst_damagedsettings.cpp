@@ -3,9 +3,9 @@
 #include "support/filebytes.h"
 #include "support/memoryusage.h"
 #include "support/otheruser.h"
-#include "support/programcopy.h"
+#include "support/programfacts.h"
+#include "support/programtest.h"
 #include "support/programwindows.h"
-#include "support/startedprogram.h"
 #include "support/x11probe.h"
 #include "support/xdotool.h"
 
@@ -45,14 +45,11 @@ mode_t modeOf(const QString &path)
 // The built program started on a settings file that is damaged, enormous, unreadable or
 // not a file at all: each start opens the window, with the defaults or after the error
 // message, and a file that was good is never lost.
-class TestDamagedSettings : public QObject
+class TestDamagedSettings : public ProgramTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-
     void damagedFilesStartWithWhatTheyStillHold_data();
     void damagedFilesStartWithWhatTheyStillHold();
     void enormousFileStartsInBoundedMemory();
@@ -66,7 +63,6 @@ private slots:
     void startClearsOnlyLeftoversOfItsOwnFile();
 
 private:
-    QString settingsPath() const { return m_dir->filePath(QStringLiteral("morphocalcule.INI")); }
     QString stored(const QByteArray &section, const QByteArray &key) const;
     QStringList folderEntries() const;
     // Starts the program, as the user "nobody" when asked and this test runs as root,
@@ -82,22 +78,7 @@ private:
     bool answerReportBeforeTheWindow();
     bool confirmClose(const X11Probe::Window &main) { return ProgramWindows::confirmClose(main); }
     bool endWithoutSaving();
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    StartedProgram m_program;
 };
-
-void TestDamagedSettings::init()
-{
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-}
-
-void TestDamagedSettings::cleanup()
-{
-    m_program.stop();
-    m_dir.reset();
-}
 
 QString TestDamagedSettings::stored(const QByteArray &section, const QByteArray &key) const
 {
@@ -112,7 +93,7 @@ QStringList TestDamagedSettings::folderEntries() const
 
 bool TestDamagedSettings::start(bool unprivileged, mode_t folderMode)
 {
-    const QString program = ProgramCopy::in(*m_dir, QStringLiteral(MORPHO_EXECUTABLE));
+    const QString program = installedCopy();
     m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     if (unprivileged && ::geteuid() == 0) {
         if (!OtherUser::available() || !OtherUser::own(m_dir->path()) ||
@@ -129,7 +110,8 @@ bool TestDamagedSettings::answerReportBeforeTheWindow()
 {
     // The report carries the program's title; the main window is built but not shown yet.
     const quint32 report = waitForWindow(QStringLiteral("Morphocalcule"));
-    if (!report || X11Probe::find("TPrincipale", QStringLiteral("Morphocalcule")).value(0).mapped)
+    if (!report ||
+        X11Probe::find(ProgramFacts::MainWindowClass, ProgramFacts::Name).value(0).mapped)
         return false;
     return XDoTool::pressKeys(report, QStringLiteral("Return")) && waitForMainWindow().id != 0;
 }
@@ -166,8 +148,10 @@ void TestDamagedSettings::damagedFilesStartWithWhatTheyStillHold()
     QCOMPARE(stored("Morphocalcule", "version"), QStringLiteral("1.1"));
     QCOMPARE(stored("Informations", "status"), off ? u"0"_s : u"1"_s);
     const QSize screen = X11Probe::screenSize();
-    QCOMPARE(stored("Position", "x"), QString::number((screen.width() - 427) / 2));
-    QCOMPARE(stored("Position", "y"), QString::number((screen.height() - 232) / 2));
+    QCOMPARE(stored("Position", "x"),
+             QString::number((screen.width() - ProgramFacts::MainWindowSize.width()) / 2));
+    QCOMPARE(stored("Position", "y"),
+             QString::number((screen.height() - ProgramFacts::MainWindowSize.height()) / 2));
 }
 
 void TestDamagedSettings::enormousFileStartsInBoundedMemory()

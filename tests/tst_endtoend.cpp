@@ -1,6 +1,6 @@
 #include "support/filebytes.h"
-#include "support/programcopy.h"
-#include "support/startedprogram.h"
+#include "support/programfacts.h"
+#include "support/programtest.h"
 #include "support/windowmanager.h"
 #include "support/x11probe.h"
 #include "support/xdotool.h"
@@ -17,7 +17,7 @@
 
 namespace {
 
-const QByteArray VersionOnly("[Morphocalcule]\nversion=1.1\n");
+const QByteArray VersionOnly(ProgramFacts::VersionSection);
 
 // The shown window of that caption, framed by a window manager or not.
 std::optional<quint32> shownWindow(const QString &caption)
@@ -46,13 +46,11 @@ QString deadDisplay()
 } // namespace
 
 // The built program, started as a user starts it, on this test's own X server.
-class TestEndToEnd : public QObject
+class TestEndToEnd : public ProgramTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void startsCentredAndClosesWithCodeZero_data();
     void startsCentredAndClosesWithCodeZero();
     void signalsEndAtOnceWithoutSaving_data();
@@ -66,43 +64,14 @@ private slots:
     void withoutADisplayTheStartIsRefused();
 
 private:
-    QString installedCopy();
-    QString settingsPath() const { return m_dir->filePath(QStringLiteral("morphocalcule.INI")); }
-    QByteArray settingsFile() const;
     // The main window once the program shows it, centred.
     X11Probe::Window waitForMainWindow();
     quint32 waitForQuestion();
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    StartedProgram m_program;
 };
-
-void TestEndToEnd::init()
-{
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-}
-
-void TestEndToEnd::cleanup()
-{
-    m_program.stop();
-    m_dir.reset();
-}
-
-// A copy of its own, so that what it writes beside itself stays in the test's folder.
-QString TestEndToEnd::installedCopy()
-{
-    return ProgramCopy::in(*m_dir, QStringLiteral(MORPHO_EXECUTABLE));
-}
-
-QByteArray TestEndToEnd::settingsFile() const
-{
-    return FileBytes::read(settingsPath());
-}
 
 X11Probe::Window TestEndToEnd::waitForMainWindow()
 {
-    return X11Probe::waitForMapped("TPrincipale", QStringLiteral("Morphocalcule"), 20000);
+    return X11Probe::waitForMapped(ProgramFacts::MainWindowClass, ProgramFacts::Name, 20000);
 }
 
 quint32 TestEndToEnd::waitForQuestion()
@@ -110,7 +79,7 @@ quint32 TestEndToEnd::waitForQuestion()
     std::optional<quint32> question;
     [&] {
         QTRY_VERIFY_WITH_TIMEOUT(
-            (question = shownWindow(QStringLiteral("Confirmation"))).has_value(), 20000);
+            (question = shownWindow(ProgramFacts::QuestionCaption)).has_value(), 20000);
     }();
     return question.value_or(0);
 }
@@ -135,8 +104,10 @@ void TestEndToEnd::startsCentredAndClosesWithCodeZero()
     // The settings file was written before the window showed: the version only.
     QCOMPARE(settingsFile(), VersionOnly);
     const QSize screen = X11Probe::screenSize();
-    const QRect expected((screen.width() - 427) / 2, (screen.height() - 232) / 2, 427, 232);
-    QTRY_COMPARE(X11Probe::find("TPrincipale", QStringLiteral("Morphocalcule")).first().geometry,
+    const QSize size = ProgramFacts::MainWindowSize;
+    const QRect expected(
+        QPoint((screen.width() - size.width()) / 2, (screen.height() - size.height()) / 2), size);
+    QTRY_COMPARE(X11Probe::find(ProgramFacts::MainWindowClass, ProgramFacts::Name).first().geometry,
                  expected);
     const QImage icon(QStringLiteral(MORPHO_ICON_FILE));
     QCOMPARE(icon.size(), QSize(32, 32));
@@ -151,7 +122,7 @@ void TestEndToEnd::startsCentredAndClosesWithCodeZero()
     X11Probe::sendDeleteRequest(main.id);
     quint32 question = waitForQuestion();
     QVERIFY(XDoTool::pressKeys(question, QStringLiteral("Escape")));
-    QTRY_VERIFY(!shownWindow(QStringLiteral("Confirmation")));
+    QTRY_VERIFY(!shownWindow(ProgramFacts::QuestionCaption));
     QCOMPARE(m_program.state(), QProcess::Running);
     QCOMPARE(settingsFile(), VersionOnly);
 
@@ -203,7 +174,7 @@ void TestEndToEnd::unwritableSettingsAreReportedBeforeTheWindow()
     m_program.start(installedCopy(), QStringList());
     QVERIFY(m_program.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(shownWindow(QStringLiteral("Morphocalcule")).has_value(), 20000);
-    QVERIFY(!X11Probe::find("TPrincipale", QStringLiteral("Morphocalcule")).value(0).mapped);
+    QVERIFY(!X11Probe::find(ProgramFacts::MainWindowClass, ProgramFacts::Name).value(0).mapped);
 
     // An end asked for under the report ends the program before its window shows.
     QVERIFY(m_program.endsOnSignal(SIGTERM));

@@ -2,6 +2,7 @@
 #include "platform/widgets/spinedit.h"
 #include "support/applicationtest.h"
 #include "support/control.h"
+#include "support/programfacts.h"
 #include "ui/main/principale.h"
 
 #include <QAction>
@@ -19,7 +20,7 @@ namespace {
 
 struct Request
 {
-    Application::HelpCommand command;
+    HelpCommand command;
     int data;
     QString file;
     bool operator==(const Request &other) const = default;
@@ -74,7 +75,7 @@ void TestHelpCommands::init()
 {
     m_requests.clear();
     Application::instance()->setHelpEngine(
-        [this](QWidget *, const QString &file, Application::HelpCommand command, int data) {
+        [this](QWidget *, const QString &file, HelpCommand command, int data) {
             m_requests.append({command, data, file});
             return true;
         });
@@ -103,7 +104,7 @@ void TestHelpCommands::aideInThePopupAsksForTheContents()
                       menu->actionGeometry(control<QAction>(m_window, "Aide1")).center());
     QTRY_VERIFY(!menu->isVisible());
     QCOMPARE(m_requests,
-             (QList<Request>{{Application::HelpContents, 0, QStringLiteral("Corpidex.hlp")}}));
+             (QList<Request>{{HelpCommand::Contents, 0, QString(ProgramFacts::HelpFile)}}));
 }
 
 void TestHelpCommands::f1OverTheMainWindowAsksForNothing_data()
@@ -165,7 +166,7 @@ void TestHelpCommands::f1OnAHighlightedPopupItemAsksForContextZero()
     QTest::keyClick(menu, Qt::Key_F1);
 
     QCOMPARE(m_requests,
-             (QList<Request>{{Application::HelpContext, 0, QStringLiteral("Corpidex.hlp")}}));
+             (QList<Request>{{HelpCommand::Context, 0, QString(ProgramFacts::HelpFile)}}));
     // Asking for help chooses nothing.
     QVERIFY(control<QLabel>(m_window, "Label4")->text().isEmpty());
     QCOMPARE(control<QAction>(m_window, "Informations")->isChecked(), checked);
@@ -225,7 +226,7 @@ void TestHelpCommands::f1WalksOutwardsToTheFirstContext()
 
     QList<Request> requests;
     for (int context : expected)
-        requests.append({Application::HelpContext, context, QStringLiteral("Corpidex.hlp")});
+        requests.append({HelpCommand::Context, context, QString(ProgramFacts::HelpFile)});
     QCOMPARE(m_requests, requests);
     QVERIFY(dialog.isVisible());
 }

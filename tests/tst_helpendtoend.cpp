@@ -1,5 +1,6 @@
 #include "support/installtree.h"
-#include "support/startedprogram.h"
+#include "support/programfacts.h"
+#include "support/programtest.h"
 #include "support/x11probe.h"
 #include "support/xdotool.h"
 
@@ -12,26 +13,21 @@
 
 // "Aide" in the built and in the installed program, chosen with real X input on this
 // test's own X server: the help file is found where the build and the install put it.
-class TestHelpEndToEnd : public QObject
+class TestHelpEndToEnd : public ProgramTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void aideFindsTheHelpFile_data();
     void aideFindsTheHelpFile();
 
 private:
     QString prepare(const QString &layout);
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    StartedProgram m_program;
 };
 
 namespace {
 
-const QString HelpFileName = QStringLiteral("Corpidex.hlp");
+const QString HelpFileName = ProgramFacts::HelpFile;
 
 int mappedWindows()
 {
@@ -53,19 +49,6 @@ QStringList mappedCaptions()
 
 } // namespace
 
-void TestHelpEndToEnd::init()
-{
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-}
-
-void TestHelpEndToEnd::cleanup()
-{
-    // The program may ask before it closes; the test only needed what it showed.
-    m_program.stop();
-    m_dir.reset();
-}
-
 // The program in a folder of its own, laid out as the row says; returns its path.
 QString TestHelpEndToEnd::prepare(const QString &layout)
 {
@@ -80,10 +63,10 @@ QString TestHelpEndToEnd::prepare(const QString &layout)
     const QString folder = m_dir->filePath(QStringLiteral("a/b/bin"));
     QDir().mkpath(folder);
     const QString program = folder + QStringLiteral("/morphocalcule");
-    if (!QFile::copy(QStringLiteral(MORPHO_EXECUTABLE), program))
+    if (!QFile::copy(builtProgram(), program))
         return QString();
     if (layout == QLatin1String("beside") &&
-        !QFile::copy(QFileInfo(QStringLiteral(MORPHO_EXECUTABLE)).dir().filePath(HelpFileName),
+        !QFile::copy(QFileInfo(builtProgram()).dir().filePath(HelpFileName),
                      folder + u'/' + HelpFileName))
         return QString();
     return program;
@@ -115,9 +98,10 @@ void TestHelpEndToEnd::aideFindsTheHelpFile()
     m_program.start(program, QStringList());
     QVERIFY(m_program.waitForStarted());
     QList<X11Probe::Window> main;
-    QTRY_VERIFY_WITH_TIMEOUT((main = X11Probe::find("TPrincipale", QStringLiteral("Morphocalcule")),
-                              main.size() == 1 && main.first().mapped),
-                             20000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (main = X11Probe::find(ProgramFacts::MainWindowClass, ProgramFacts::Name),
+         main.size() == 1 && main.first().mapped),
+        20000);
     QVERIFY(!mappedCaptions().contains(caption));
 
     // Right button released over the window, then the item's underlined letter.
@@ -130,7 +114,7 @@ void TestHelpEndToEnd::aideFindsTheHelpFile()
     QTRY_VERIFY2_WITH_TIMEOUT(mappedCaptions().contains(caption),
                               qPrintable(mappedCaptions().join(QStringLiteral(" | "))), 10000);
     QCOMPARE(m_program.state(), QProcess::Running);
-    QVERIFY(X11Probe::find("TPrincipale", QStringLiteral("Morphocalcule")).first().mapped);
+    QVERIFY(X11Probe::find(ProgramFacts::MainWindowClass, ProgramFacts::Name).first().mapped);
 }
 
 QTEST_MAIN(TestHelpEndToEnd)

@@ -151,7 +151,7 @@ void TestHelpEngine::findsTheFile()
         engine({empty, data});
     }
 
-    QVERIFY(m_engine->request(name, HelpEngine::Contents, 0));
+    QVERIFY(m_engine->request(name, HelpCommand::Contents, 0));
     HelpWindow *window = m_engine->window();
     QVERIFY(window && window->isVisible());
     const QString expected = where == QLatin1String("beside") ? QStringLiteral("Aide à côté")
@@ -167,9 +167,9 @@ void TestHelpEngine::showsTheTopicAtTheTop_data()
     QTest::addColumn<int>("data");
     QTest::addColumn<QString>("anchor");
     QTest::addColumn<QString>("heading");
-    QTest::newRow("contents") << int(HelpEngine::Contents) << 0 << "contents"
+    QTest::newRow("contents") << int(HelpCommand::Contents) << 0 << "contents"
                               << "Sommaire d'essai";
-    QTest::newRow("context 4") << int(HelpEngine::Context) << 4 << "context-4"
+    QTest::newRow("context 4") << int(HelpCommand::Context) << 4 << "context-4"
                                << "Quitter l'essai";
 }
 
@@ -183,7 +183,7 @@ void TestHelpEngine::showsTheTopicAtTheTop()
         writeFile(m_dir->filePath(QStringLiteral("Essai.hlp")), helpText(QStringLiteral("Essai"))));
     engine({m_dir->path()});
 
-    QVERIFY(m_engine->request(QStringLiteral("Essai.hlp"), HelpEngine::Command(command), data));
+    QVERIFY(m_engine->request(QStringLiteral("Essai.hlp"), HelpCommand(command), data));
     HelpWindow *window = m_engine->window();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QCOMPARE(window->anchor(), anchor);
@@ -195,7 +195,7 @@ void TestHelpEngine::oneWindowServesEveryRequest()
     QVERIFY(
         writeFile(m_dir->filePath(QStringLiteral("Essai.hlp")), helpText(QStringLiteral("Essai"))));
     engine({m_dir->path()});
-    QVERIFY(m_engine->request(QStringLiteral("Essai.hlp"), HelpEngine::Contents, 0));
+    QVERIFY(m_engine->request(QStringLiteral("Essai.hlp"), HelpCommand::Contents, 0));
     HelpWindow *const window = m_engine->window();
     QVERIFY(QTest::qWaitForWindowActive(window));
 
@@ -205,7 +205,7 @@ void TestHelpEngine::oneWindowServesEveryRequest()
     other->show();
     other->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(other.get()));
-    QVERIFY(m_engine->request(QStringLiteral("Essai.hlp"), HelpEngine::Context, 4));
+    QVERIFY(m_engine->request(QStringLiteral("Essai.hlp"), HelpCommand::Context, 4));
     QCOMPARE(m_engine->window(), window);
     QVERIFY(QTest::qWaitForWindowActive(window));
     QCOMPARE(window->anchor(), QStringLiteral("context-4"));
@@ -263,7 +263,7 @@ void TestHelpEngine::complainsOnceAndGoesOn()
     }
     engine({m_dir->path()});
 
-    QVERIFY(!m_engine->request(file, HelpEngine::Context, context));
+    QVERIFY(!m_engine->request(file, HelpCommand::Context, context));
     QList<QMessageBox *> boxes = complaintsShown();
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.first()->windowTitle(), QStringLiteral("Aide"));
@@ -272,14 +272,14 @@ void TestHelpEngine::complainsOnceAndGoesOn()
     QVERIFY(!m_engine->window() || !m_engine->window()->isVisible());
 
     // A second failure takes the place of the first; then help works as soon as it can.
-    QVERIFY(!m_engine->request(file, HelpEngine::Context, context));
+    QVERIFY(!m_engine->request(file, HelpCommand::Context, context));
     QCOMPARE(complaintsShown().size(), 1);
     boxes = complaintsShown();
     QTest::mouseClick(boxes.first()->button(QMessageBox::Ok), Qt::LeftButton);
     QTRY_VERIFY(complaintsShown().isEmpty());
     QFile::remove(path);
     QVERIFY(writeFile(path, helpText(QStringLiteral("Essai"))));
-    QVERIFY(m_engine->request(file, HelpEngine::Contents, 0));
+    QVERIFY(m_engine->request(file, HelpCommand::Contents, 0));
     QVERIFY(m_engine->window()->isVisible());
     QVERIFY(complaintsShown().isEmpty());
 }
@@ -290,14 +290,14 @@ void TestHelpEngine::quitClosesTheWindow()
         writeFile(m_dir->filePath(QStringLiteral("Essai.hlp")), helpText(QStringLiteral("Essai"))));
     engine({m_dir->path()});
 
-    QVERIFY(m_engine->request(QStringLiteral("Essai.hlp"), HelpEngine::Quit, 0));
+    QVERIFY(m_engine->request(QStringLiteral("Essai.hlp"), HelpCommand::Quit, 0));
     QVERIFY(!m_engine->window());
 
-    QVERIFY(m_engine->request(QStringLiteral("Essai.hlp"), HelpEngine::Contents, 0));
+    QVERIFY(m_engine->request(QStringLiteral("Essai.hlp"), HelpCommand::Contents, 0));
     QVERIFY(m_engine->window()->isVisible());
-    QVERIFY(m_engine->request(QStringLiteral("Essai.hlp"), HelpEngine::Quit, 0));
+    QVERIFY(m_engine->request(QStringLiteral("Essai.hlp"), HelpCommand::Quit, 0));
     QVERIFY(!m_engine->window()->isVisible());
-    QVERIFY(m_engine->request(QStringLiteral("Essai.hlp"), HelpEngine::Quit, 0));
+    QVERIFY(m_engine->request(QStringLiteral("Essai.hlp"), HelpCommand::Quit, 0));
     QVERIFY(complaintsShown().isEmpty());
 }
 
@@ -313,7 +313,7 @@ void TestHelpEngine::helpStaysUsableUnderAModalDialog()
     question.show();
     QVERIFY(QTest::qWaitForWindowExposed(&question));
 
-    QVERIFY(m_engine->request(QStringLiteral("Essai.hlp"), HelpEngine::Context, 4));
+    QVERIFY(m_engine->request(QStringLiteral("Essai.hlp"), HelpCommand::Context, 4));
     HelpWindow *window = m_engine->window();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     // Clicks go through the window system, where a modal dialog blocks other windows.
@@ -323,7 +323,7 @@ void TestHelpEngine::helpStaysUsableUnderAModalDialog()
     QVERIFY(question.isVisible());
 
     // A complaint, too, can be answered while the question waits.
-    QVERIFY(!m_engine->request(QStringLiteral("Absent.hlp"), HelpEngine::Contents, 0));
+    QVERIFY(!m_engine->request(QStringLiteral("Absent.hlp"), HelpCommand::Contents, 0));
     QCOMPARE(complaintsShown().size(), 1);
     QMessageBox *complaint = complaintsShown().first();
     QVERIFY(QTest::qWaitForWindowExposed(complaint));

@@ -10,7 +10,9 @@
 #include "support/applicationtest.h"
 #include "support/control.h"
 #include "support/imagecolours.h"
+#include "support/layoutcheck.h"
 #include "support/pointer.h"
+#include "support/programfacts.h"
 #include "support/x11probe.h"
 #include "support/xdotool.h"
 #include "ui/about/aboutbox.h"
@@ -162,8 +164,11 @@ void TestHighDpi::windowsDoubleOnTheScreen_data()
     QTest::addColumn<QByteArray>("windowClass");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QSize>("size");
-    QTest::newRow("main window") << QByteArray("TPrincipale") << "Morphocalcule" << QSize(427, 232);
-    QTest::newRow("about box") << QByteArray("TAboutBox") << "A propos" << QSize(298, 186);
+    QTest::newRow("main window") << QByteArray(ProgramFacts::MainWindowClass)
+                                 << QString(ProgramFacts::Name) << ProgramFacts::MainWindowSize;
+    QTest::newRow("about box") << QByteArray(ProgramFacts::AboutBoxClass)
+                               << QString(ProgramFacts::AboutBoxCaption)
+                               << ProgramFacts::AboutBoxSize;
 }
 
 void TestHighDpi::windowsDoubleOnTheScreen()
@@ -185,27 +190,15 @@ void TestHighDpi::windowsDoubleOnTheScreen()
                  QRect(centred * Scale, size * Scale));
 }
 
-// Fonts are drawn at twice their pixel size: no text may come out wider than its box.
+// Fonts are drawn at twice their pixel size: no text may come out wider than its box,
+// by the same measure as at the designed size.
 void TestHighDpi::textsFitTheirControls()
 {
-    QList<QLabel *> labels = m_window->findChildren<QLabel *>();
-    labels += m_about->findChildren<QLabel *>();
-    QVERIFY(labels.size() >= 12);
-    for (const QLabel *label : labels) {
-        const int width = label->fontMetrics().horizontalAdvance(label->text());
-        QVERIFY2(width <= label->width(), qPrintable(label->text()));
+    for (const QWidget *window :
+         {static_cast<QWidget *>(m_window.get()), static_cast<QWidget *>(m_about.get())}) {
+        const QStringList faults = LayoutCheck::faults(window);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; ")));
     }
-    for (const QRadioButton *button : {control<QRadioButton>(m_window, "RadioButton1"),
-                                       control<QRadioButton>(m_window, "RadioButton2")})
-        QVERIFY2(button->sizeHint().width() <= button->width(), qPrintable(button->text()));
-    for (const SpeedItem *item : control<SpeedBar>(m_window, "SpeedBar1")->items()) {
-        const SpeedbarButton *button = item->button();
-        const int width = button->fontMetrics().horizontalAdvance(button->text());
-        QVERIFY2(width <= button->width() - 2 * SpeedbarButton::FrameWidth,
-                 qPrintable(button->text()));
-    }
-    const QPushButton *ok = control<QPushButton>(m_about, "BitBtn1");
-    QVERIFY(ok->iconSize().width() + ok->fontMetrics().horizontalAdvance(ok->text()) < ok->width());
 }
 
 // Each row: the widget, the art it shows (none when the whole widget is drawn in logical

@@ -1,6 +1,7 @@
 #include "core/error.h"
 #include "core/idealweight.h"
 #include "core/sixbytereal.h"
+#include "support/workedvalues.h"
 
 #include <QTest>
 #include <cmath>
@@ -24,19 +25,11 @@ void TestIdealWeight::resultText_data()
     QTest::addColumn<bool>("man");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("100 man") << 100.0 << true << "12.50 Kg";
-    QTest::newRow("100 woman") << 100.0 << false << "25.00 Kg";
-    QTest::newRow("100.5 man, exact tie rounds up") << 100.5 << true << "12.88 Kg";
-    QTest::newRow("150 lines cross") << 150.0 << false << "50.00 Kg";
-    QTest::newRow("159.5 man, 57.125 up") << 159.5 << true << "57.13 Kg";
-    QTest::newRow("160 man") << 160.0 << true << "57.50 Kg";
-    QTest::newRow("249.5 man") << 249.5 << true << "124.63 Kg";
-    QTest::newRow("300 woman, beyond the field") << 300.0 << false << "125.00 Kg";
-    QTest::newRow("100.1 man, 40-bit value below the tie") << 100.1 << true << "12.57 Kg";
-    QTest::newRow("100.3 man, 40-bit value above the tie") << 100.3 << true << "12.73 Kg";
-    QTest::newRow("170.3 man") << 170.3 << true << "65.22 Kg";
-    QTest::newRow("100.05 woman") << 100.05 << false << "25.02 Kg";
-    QTest::newRow("100.07 woman") << 100.07 << false << "25.04 Kg";
+    for (const WorkedValue &row : WorkedValues) {
+        QTest::addRow("%s %s%s%s", row.typed, row.man ? "man" : "woman", *row.why ? ", " : "",
+                      row.why)
+            << row.height() << row.man << QString::fromLatin1(row.result);
+    }
 }
 
 void TestIdealWeight::resultText()

@@ -1,13 +1,13 @@
 #include "platform/profile/inifile.h"
 #include "support/damagedsettingsfiles.h"
 #include "support/filebytes.h"
+#include "support/killedsaves.h"
 #include "support/memoryusage.h"
 #include "support/writeprotection.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -382,28 +382,9 @@ void TestIniFile::killedSaverNeverLeavesADamagedFile()
     for (char fill = 'a'; fill <= 'z'; ++fill)
         valid.append(loopContents(fill));
 
-    for (int round = 0; round < 40; ++round) {
-        QProcess saver;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(ChildVariable), path());
-        saver.setProcessEnvironment(environment);
-        saver.start(QCoreApplication::applicationFilePath(), QStringList());
-        QVERIFY(saver.waitForStarted());
-        // Kill it after a different number of saves each round: it is always saving.
-        QByteArray told;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (told += saver.readAllStandardOutput(), told.count('\n') > round % 4), 60000);
-        saver.kill();
-        QVERIFY(saver.waitForFinished());
-        QCOMPARE(saver.exitStatus(), QProcess::CrashExit);
-
-        const QByteArray contents = FileBytes::read(path());
-        QVERIFY2(valid.contains(contents),
-                 qPrintable(QStringLiteral("round %1: %2 bytes, starting %3")
-                                .arg(round)
-                                .arg(contents.size())
-                                .arg(QString::fromLatin1(contents.left(20)))));
-    }
+    KilledSaves::check(ChildVariable, path(), 40, 4, valid);
+    if (QTest::currentTestFailed())
+        return;
     // The next write leaves nothing but the file.
     QVERIFY(IniFile(path()).writeString("S", "k", "v"));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),

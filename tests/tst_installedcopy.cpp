@@ -2,6 +2,7 @@
 #include "support/filebytes.h"
 #include "support/installtree.h"
 #include "support/otheruser.h"
+#include "support/programfacts.h"
 #include "support/programwindows.h"
 #include "support/startedprogram.h"
 #include "support/xdotool.h"
@@ -221,7 +222,7 @@ void TestInstalledCopy::readOnlyFolderOfTheUsersOwnIsReported()
     // "Ne peut écrire dans" before the main window, which then shows.
     const quint32 report = ProgramWindows::waitFor(QStringLiteral("Morphocalcule"));
     QVERIFY(report);
-    QVERIFY(!X11Probe::find("TPrincipale", QStringLiteral("Morphocalcule")).value(0).mapped);
+    QVERIFY(!X11Probe::find(ProgramFacts::MainWindowClass, ProgramFacts::Name).value(0).mapped);
     QVERIFY(XDoTool::pressKeys(report, QStringLiteral("Return")));
     QVERIFY(ProgramWindows::waitForMain().id);
     QCOMPARE(entries(folder.path()), QStringList{"morphocalcule"});

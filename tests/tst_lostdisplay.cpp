@@ -1,7 +1,6 @@
 #include "support/expendabledisplay.h"
 #include "support/filebytes.h"
-#include "support/programcopy.h"
-#include "support/startedprogram.h"
+#include "support/programtest.h"
 #include "support/xdotool.h"
 
 #include <QDir>
@@ -54,7 +53,7 @@ bool allThreadsStopped(qint64 pid)
 // run, or stopped before the start. A start ends with its one French sentence and exit
 // code 1, a run as a session that ends (a French line, exit code 0); never a crash nor
 // the toolkit's English, and the settings file stays as it was.
-class TestLostDisplay : public QObject
+class TestLostDisplay : public ProgramTest
 {
     Q_OBJECT
 
@@ -81,9 +80,9 @@ private:
     // The end that fits what was shown; false with a report when the end was another.
     bool endedInOrder(Shown shown, QString &report);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ExpendableDisplay> m_display;
-    std::unique_ptr<StartedProgram> m_program;
+    // Started anew for each case, on that case's server.
+    StartedProgram *m_started = nullptr;
     qint64 m_startMs = 0; // a whole start on this machine, up to the main window drawn
 };
 
@@ -101,17 +100,16 @@ void TestLostDisplay::initTestCase()
 
 void TestLostDisplay::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    QVERIFY(FileBytes::write(m_dir->filePath(QStringLiteral("morphocalcule.INI")), Settings));
+    ProgramTest::init();
+    QVERIFY(FileBytes::write(settingsPath(), Settings));
     QVERIFY(startServer());
 }
 
 void TestLostDisplay::cleanup()
 {
-    m_program.reset();
+    ProgramTest::cleanup();
+    m_started = nullptr;
     m_display.reset();
-    m_dir.reset();
 }
 
 bool TestLostDisplay::startServer()
@@ -127,10 +125,10 @@ bool TestLostDisplay::startServer()
 
 bool TestLostDisplay::startProgram()
 {
-    m_program = std::make_unique<StartedProgram>();
-    m_program->setProcessEnvironment(m_display->environment());
-    m_program->start(ProgramCopy::in(*m_dir, QStringLiteral(MORPHO_EXECUTABLE)), {});
-    return m_program->waitForStarted();
+    m_started = newProcess();
+    m_started->setProcessEnvironment(m_display->environment());
+    m_started->start(installedCopy(), {});
+    return m_started->waitForStarted();
 }
 
 bool TestLostDisplay::mainWindowShown()
@@ -163,7 +161,7 @@ bool TestLostDisplay::open(const QString &window)
 
 Shown TestLostDisplay::killServer()
 {
-    const qint64 pid = m_program->processId();
+    const qint64 pid = m_started->processId();
     if (pid <= 0) // never a signal to the whole process group
         return Shown::Unsure;
     Shown shown = Shown::Unsure;
@@ -193,21 +191,20 @@ bool TestLostDisplay::endedInOrder(Shown shown, QString &report)
         "Morphocalcule ne peut pas démarrer : l'affichage X « " + display + " » ne répond pas.\n";
     const QString ended =
         "Morphocalcule s'arrête : l'affichage X « " + display + " » a été fermé.\n";
-    if (!m_program->waitForFinished(StartedProgram::Patience)) {
+    if (!m_started->waitForFinished(StartedProgram::Patience)) {
         report = QStringLiteral("still running");
         return false;
     }
-    const QString error = QString::fromLocal8Bit(m_program->readAllStandardError());
-    const QByteArray settings =
-        FileBytes::read(m_dir->filePath(QStringLiteral("morphocalcule.INI")));
+    const QString error = QString::fromLocal8Bit(m_started->readAllStandardError());
+    const QByteArray settings = settingsFile();
     report = QStringLiteral("exit status %1, code %2, standard error \"%3\", settings \"%4\"")
-                 .arg(int(m_program->exitStatus()))
-                 .arg(m_program->exitCode())
+                 .arg(int(m_started->exitStatus()))
+                 .arg(m_started->exitCode())
                  .arg(error, QString::fromLatin1(settings));
-    if (m_program->exitStatus() != QProcess::NormalExit || settings != Settings)
+    if (m_started->exitStatus() != QProcess::NormalExit || settings != Settings)
         return false;
-    const bool startRefused = m_program->exitCode() == 1 && error == refused;
-    const bool sessionEnded = m_program->exitCode() == 0 && error == ended;
+    const bool startRefused = m_started->exitCode() == 1 && error == refused;
+    const bool sessionEnded = m_started->exitCode() == 0 && error == ended;
     switch (shown) {
     case Shown::Nothing:
         return startRefused;
@@ -242,7 +239,7 @@ void TestLostDisplay::lostWhileStartingRefusesTheStart()
     if (connections < 0)
         m_display->kill();
     QVERIFY(startProgram());
-    const qint64 pid = m_program->processId();
+    const qint64 pid = m_started->processId();
     if (connections > 0)
         QVERIFY(waitUntil([&] { return m_display->connectionsFrom(pid) >= connections; }));
     if (!window.isEmpty())

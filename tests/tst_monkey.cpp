@@ -1,5 +1,6 @@
 #include "support/memoryusage.h"
 #include "support/programcopy.h"
+#include "support/programfacts.h"
 #include "support/programwindows.h"
 #include "support/startedprogram.h"
 #include "support/windowmanager.h"
@@ -411,7 +412,7 @@ QString Monkey::startLife()
     const bool built = QTest::qWaitFor(
         [this] {
             const QList<X11Probe::Window> main =
-                X11Probe::find("TPrincipale", QStringLiteral("Morphocalcule"));
+                X11Probe::find(ProgramFacts::MainWindowClass, ProgramFacts::Name);
             m_main = main.isEmpty() ? 0 : main.first().id;
             return m_main != 0 || !programRuns();
         },

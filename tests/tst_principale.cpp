@@ -10,6 +10,9 @@
 #include "support/applicationtest.h"
 #include "support/control.h"
 #include "support/layoutcheck.h"
+#include "support/modalwatcher.h"
+#include "support/programfacts.h"
+#include "support/workedvalues.h"
 #include "ui/main/principale.h"
 
 #include <QAccessible>
@@ -47,30 +50,24 @@ void typeInto(SpinEdit *field, const QString &text)
     QTest::keyClicks(field, text);
 }
 
-// Answers the next message box once it shows and hands back what it said.
-struct MessageBoxWatcher
+// Answers message boxes as they show and keeps what the last one said.
+class MessageBoxWatcher : public ModalWatcher<QMessageBox>
 {
+public:
     QString title;
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     int buttons = 0;
 
-    void arm()
+    MessageBoxWatcher()
+        : ModalWatcher<QMessageBox>([this](QMessageBox *box) {
+              title = box->windowTitle();
+              text = box->text();
+              icon = box->icon();
+              buttons = int(box->buttons().size());
+              box->button(QMessageBox::Ok)->click();
+          })
     {
-        QTimer::singleShot(0, [this] { poll(); });
-    }
-    void poll()
-    {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box) {
-            QTimer::singleShot(10, [this] { poll(); });
-            return;
-        }
-        title = box->windowTitle();
-        text = box->text();
-        icon = box->icon();
-        buttons = int(box->buttons().size());
-        box->button(QMessageBox::Ok)->click();
     }
 };
 
@@ -202,7 +199,7 @@ void TestPrincipale::layout()
     QFETCH(bool, underline);
     QFETCH(QColor, color);
 
-    QCOMPARE(m_window->size(), QSize(427, 232));
+    QCOMPARE(m_window->size(), ProgramFacts::MainWindowSize);
     auto *widget = control<QWidget>(m_window, name);
     QVERIFY(widget);
     QCOMPARE(widget->parentWidget()->objectName(), parent);
@@ -430,11 +427,9 @@ void TestPrincipale::closedPopupTakesNoInputTypedAhead()
     QCOMPARE(w.findChild<QLabel *>(QStringLiteral("Label4"))->text(), QStringLiteral("57.50 Kg"));
 
     bool boxOpened = false;
-    QTimer::singleShot(0, [&boxOpened] {
-        if (QWidget *box = QApplication::activeModalWidget()) {
-            boxOpened = true;
-            box->close();
-        }
+    ModalWatcher<QWidget> boxes([&boxOpened](QWidget *box) {
+        boxOpened = true;
+        box->close();
     });
     QAction *about = menu->actions().at(1);
     if (click)
@@ -460,22 +455,14 @@ void TestPrincipale::workedValues_data()
         const char *result;
         const char *fieldAfter; // empty: the field keeps what was typed
     };
-    const Row rows[] = {
-        {"100,00", true, "12.50 Kg", ""},   {"100,00", false, "25.00 Kg", ""},
-        {"100,50", true, "12.88 Kg", ""},   {"100,50", false, "25.25 Kg", ""},
-        {"150,00", true, "50.00 Kg", ""},   {"150,00", false, "50.00 Kg", ""},
-        {"159,50", true, "57.13 Kg", ""},   {"159,50", false, "54.75 Kg", ""},
-        {"160,00", true, "57.50 Kg", ""},   {"160,00", false, "55.00 Kg", ""},
-        {"160,50", true, "57.88 Kg", ""},   {"175,00", true, "68.75 Kg", ""},
-        {"175,00", false, "62.50 Kg", ""},  {"249,50", true, "124.63 Kg", ""},
-        {"249,50", false, "99.75 Kg", ""},  {"250,00", true, "125.00 Kg", ""},
-        {"250,00", false, "100.00 Kg", ""}, {"300", true, "162.50 Kg", ""},
-        {"300", false, "125.00 Kg", ""},    {"100,1", true, "12.57 Kg", ""},
-        {"100,3", true, "12.73 Kg", ""},    {"170,3", true, "65.22 Kg", ""},
-        {"100,05", false, "25.02 Kg", ""},  {"100,07", false, "25.04 Kg", ""},
-        {"", true, "12.50 Kg", ""},         {"-", true, "12.50 Kg", ""},
-        {"99,5", true, "", "100,00"},       {"99,5", false, "", "100,00"},
-        {"0", true, "", "100,00"},          {",", false, "", "100,00"},
+    QList<Row> rows;
+    for (const WorkedValue &value : WorkedValues)
+        rows.append({value.typed, value.man, value.result, ""});
+    // The field's own rows: what an empty or unreadable field computes, and heights below
+    // the field's minimum, corrected and not computed.
+    rows += QList<Row>{
+        {"", true, "12.50 Kg", ""},    {"-", true, "12.50 Kg", ""}, {"99,5", true, "", "100,00"},
+        {"99,5", false, "", "100,00"}, {"0", true, "", "100,00"},   {",", false, "", "100,00"},
     };
     for (const char *locale : {"fr_FR.UTF-8", "C.UTF-8"}) {
         const QChar separator = QByteArray(locale).startsWith("fr") ? u',' : u'.';
@@ -553,7 +540,6 @@ void TestPrincipale::overflowIsReportedAndLeavesTheResultEmpty()
     control<QAction>(m_window, "Calculer2")->trigger();
     typeInto(control<SpinEdit>(m_window, "Edit1"), QStringLiteral("1") + QString(39, u'0'));
     MessageBoxWatcher watcher;
-    watcher.arm();
     control<QAction>(m_window, "Calculer2")->trigger();
     QCOMPARE(watcher.title, QStringLiteral("Morphocalcule"));
     QCOMPARE(watcher.text, QStringLiteral("Débordement flottant."));
@@ -583,7 +569,6 @@ void TestPrincipale::exceptionReportAddsAFullStop()
     QFETCH(QString, message);
     QFETCH(QString, shown);
     MessageBoxWatcher watcher;
-    watcher.arm();
     bool after = false;
     Application::guard([&] {
         throw std::runtime_error(message.toStdString());

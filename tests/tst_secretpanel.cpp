@@ -1,5 +1,6 @@
 #include "platform/widgets/designfont.h"
 #include "platform/widgets/secretpanel.h"
+#include "support/programfacts.h"
 #include "support/rolledtext.h"
 
 #include <QApplication>
@@ -101,7 +102,7 @@ private:
 void TestSecretPanel::init()
 {
     m_window = std::make_unique<QWidget>();
-    m_window->resize(298, 186);
+    m_window->resize(ProgramFacts::AboutBoxSize);
 }
 
 void TestSecretPanel::cleanup()

@@ -1,6 +1,7 @@
 #include "core/error.h"
 #include "settings/settings.h"
 #include "support/filebytes.h"
+#include "support/programfacts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -244,7 +245,7 @@ void TestSettings::yesNoRule()
 void TestSettings::firstLoadCreatesTheFileWithTheVersionOnly()
 {
     const Settings::Stored stored = Settings::load();
-    QCOMPARE(FileBytes::read(Settings::path()), QByteArray("[Morphocalcule]\nversion=1.1\n"));
+    QCOMPARE(FileBytes::read(Settings::path()), QByteArray(ProgramFacts::VersionSection));
     QVERIFY(stored.informations);
     QCOMPARE(stored.position, QPoint(0, 0));
 }
@@ -256,7 +257,7 @@ void TestSettings::loadReadsSwitchAndPosition()
     const Settings::Stored stored = Settings::load();
     QVERIFY(!stored.informations);
     QCOMPARE(stored.position, QPoint(-1, -20));
-    QCOMPARE(FileBytes::read(Settings::path()), before + "\n[Morphocalcule]\nversion=1.1\n");
+    QCOMPARE(FileBytes::read(Settings::path()), before + "\n" + ProgramFacts::VersionSection);
 }
 
 void TestSettings::saveWritesThreeSections()

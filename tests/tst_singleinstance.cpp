@@ -1,7 +1,6 @@
 #include "platform/x11/x11window.h"
 #include "support/maprecorder.h"
-#include "support/programcopy.h"
-#include "support/startedprogram.h"
+#include "support/programtest.h"
 #include "support/x11probe.h"
 #include "support/xdotool.h"
 
@@ -36,13 +35,12 @@ void addWindowManagerRows()
 
 // Starts of the built program with another instance, or foreign windows, already on the
 // test's own X server; with no window manager and under openbox.
-class TestSingleInstance : public QObject
+class TestSingleInstance : public ProgramTest
 {
     Q_OBJECT
 
 private slots:
     void init();
-    void cleanup();
     void secondStartBringsTheRunningOneForward_data();
     void secondStartBringsTheRunningOneForward();
     void secondStartRestoresAMinimisedInstance();
@@ -61,7 +59,6 @@ private:
         bool receivedMessage() const { return process->peek(4096).contains("client-message"); }
     };
 
-    QString installedCopy();
     StartedProgram *startProcess(const QString &program, const QStringList &arguments);
     static bool runTool(const QStringList &arguments);
     bool startWindowManager();
@@ -74,36 +71,19 @@ private:
     bool workInAnotherWindow();
     bool isActive(quint32 window) const;
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::vector<std::unique_ptr<StartedProgram>> m_processes;
     bool m_windowManager = false;
 };
 
 void TestSingleInstance::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
+    ProgramTest::init();
     m_windowManager = false;
-}
-
-// The window manager, started first, goes last.
-void TestSingleInstance::cleanup()
-{
-    while (!m_processes.empty())
-        m_processes.pop_back();
-    m_dir.reset();
-}
-
-// A copy of its own, so that its settings file is the test's.
-QString TestSingleInstance::installedCopy()
-{
-    return ProgramCopy::in(*m_dir, QStringLiteral(MORPHO_EXECUTABLE));
 }
 
 StartedProgram *TestSingleInstance::startProcess(const QString &program,
                                                  const QStringList &arguments)
 {
-    StartedProgram *process = m_processes.emplace_back(std::make_unique<StartedProgram>()).get();
+    StartedProgram *process = newProcess();
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process->start(program, arguments);
     process->waitForStarted();
@@ -196,7 +176,7 @@ void TestSingleInstance::secondStartBringsTheRunningOneForward()
     QVERIFY(workInAnotherWindow());
 
     // Known bytes and times, set after the first instance is up: it may write the file.
-    const QString settingsPath = m_dir->filePath(QStringLiteral("morphocalcule.INI"));
+    const QString settingsPath = ProgramTest::settingsPath();
     const QByteArray settings("[Morphocalcule]\r\nVersion=1.0\r\n[Informations]\r\nAfficher=0\r\n");
     const QDateTime longAgo(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
     {

@@ -1,5 +1,6 @@
 #include "core/error.h"
 #include "startup/startup.h"
+#include "support/modalwatcher.h"
 
 #include <QMessageBox>
 #include <QProcess>
@@ -13,25 +14,20 @@ namespace {
 
 constexpr char ChildVariable[] = "MORPHO_STARTUP_CHILD";
 
-// Prints the next message box's caption and text, then answers it.
-void reportAndAnswerNextBox()
-{
-    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-    if (!box) {
-        QTimer::singleShot(10, &reportAndAnswerNextBox);
-        return;
-    }
-    std::printf("%s\n%d\n%s\n", qPrintable(box->windowTitle()), int(box->icon()),
-                qPrintable(box->text()));
-    std::fflush(stdout);
-    box->button(QMessageBox::Ok)->click();
-}
-
-// The child: a start-up whose main window cannot be built.
+// The child: a start-up whose main window cannot be built. It prints the report's caption
+// and text, then answers it.
 int runFailingStartup(char *programName)
 {
     return Startup::run(programName, []() -> std::unique_ptr<QWidget> {
-        QTimer::singleShot(0, &reportAndAnswerNextBox);
+        // The report shows after the creation failed, while the application still lives.
+        new ModalWatcher<QMessageBox>(
+            [](QMessageBox *box) {
+                std::printf("%s\n%d\n%s\n", qPrintable(box->windowTitle()), int(box->icon()),
+                            qPrintable(box->text()));
+                std::fflush(stdout);
+                box->button(QMessageBox::Ok)->click();
+            },
+            ModalDialogWatch::DefaultDeadline, qApp);
         throw Error(QStringLiteral("Ressource TPrincipale non trouvée"), "ResourceNotFound");
     });
 }

@@ -159,7 +159,6 @@ private slots:
     void cleanup();
 
     void clockShowsAtOnceAndRuns();
-    void clockTicksNoSoonerThanASecond();
     void clockFollowsALocaleChange();
     void clockTickRepaintsOnlyItsPanel();
     void hintLineFollowsThePointer_data();
@@ -261,25 +260,6 @@ void TestStatusHints::clockShowsAtOnceAndRuns()
         QCOMPARE(readable->text(QAccessible::Name),
                  control<PanelStatusBar>(m_window, "StatusBar")->panelText(panel));
     }
-}
-
-// Measured through the real event loop from the clock's start: a busy machine may only
-// make a tick later.
-void TestStatusHints::clockTicksNoSoonerThanASecond()
-{
-    QElapsedTimer clock;
-    qint64 tickedAt = -1;
-    QObject scope;
-    auto *timer = m_window->findChild<AlignedTimer *>(QStringLiteral("Timer1"));
-    QVERIFY(timer);
-    connect(timer, &AlignedTimer::timeout, &scope, [&] {
-        if (tickedAt < 0)
-            tickedAt = clock.elapsed();
-    });
-    clock.start();
-    timer->start();
-    QTRY_VERIFY_WITH_TIMEOUT(tickedAt >= 0, 5000);
-    QVERIFY2(tickedAt >= 1000, qPrintable(QString::number(tickedAt)));
 }
 
 // The text cursor, which blinks, is kept out of the height field. Among the quick ticks

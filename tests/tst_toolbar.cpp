@@ -8,6 +8,7 @@
 #include "support/applicationtest.h"
 #include "support/artplaces.h"
 #include "support/control.h"
+#include "support/modalwatcher.h"
 #include "support/pointer.h"
 #include "support/xdotool.h"
 #include "ui/main/principale.h"
@@ -372,16 +373,10 @@ void TestToolBar::hoveredAgainAfterAModalBoxClosedFromTheKeyboard()
     const QImage hovered = onScreen(clicked);
 
     bool closed = false;
-    std::function<void()> answer = [&] {
-        QWidget *box = QApplication::activeModalWidget();
-        if (!box || !box->isVisible()) {
-            QTimer::singleShot(10, answer);
-            return;
-        }
+    ModalWatcher<QWidget> boxes([&](QWidget *box) {
         QVERIFY(XDoTool::pressKeys(quint32(box->winId()), keys));
         closed = true;
-    };
-    QTimer::singleShot(0, answer);
+    });
     QVERIFY(XDoTool::click());
     QTRY_VERIFY(closed);
     QTRY_VERIFY(!QApplication::activeModalWidget());

@@ -1,6 +1,6 @@
 #include "support/maprecorder.h"
-#include "support/programcopy.h"
-#include "support/startedprogram.h"
+#include "support/programfacts.h"
+#include "support/programtest.h"
 #include "support/x11probe.h"
 
 #include <QFile>
@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString Title = QStringLiteral("Morphocalcule");
+const QString Title = ProgramFacts::Name;
 constexpr int Patience = 20000; // ms
 
 // The shared objects that a running process has loaded.
@@ -29,22 +29,18 @@ QByteArray loadedLibraries(qint64 pid)
 // The built program started in a Wayland session (Weston with Xwayland, tests/with-weston),
 // with Qt's Wayland plug-in installed: it must run as an X11 client of the session's X
 // server, with its single-instance guard and hidden application window.
-class TestWaylandSession : public QObject
+class TestWaylandSession : public ProgramTest
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
-    void init();
-    void cleanup();
     void runsAsAnX11ClientOfTheSession_data();
     void runsAsAnX11ClientOfTheSession();
 
 private:
     StartedProgram *start();
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::vector<std::unique_ptr<StartedProgram>> m_processes;
     QProcessEnvironment m_environment;
 };
 
@@ -57,24 +53,12 @@ void TestWaylandSession::initTestCase()
     QVERIFY2(QFile::exists(plugin), "qt6-wayland is not installed (scripts/setup.sh installs it)");
 }
 
-void TestWaylandSession::init()
-{
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-}
-
-void TestWaylandSession::cleanup()
-{
-    m_processes.clear();
-    m_dir.reset();
-}
-
 StartedProgram *TestWaylandSession::start()
 {
-    StartedProgram *process = m_processes.emplace_back(std::make_unique<StartedProgram>()).get();
+    StartedProgram *process = newProcess();
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     process->setProcessEnvironment(m_environment);
-    process->start(ProgramCopy::in(*m_dir, QStringLiteral(MORPHO_EXECUTABLE)), {});
+    process->start(installedCopy(), {});
     return process;
 }
 

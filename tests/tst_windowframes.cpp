@@ -1,6 +1,6 @@
 #include "support/filebytes.h"
-#include "support/programcopy.h"
-#include "support/startedprogram.h"
+#include "support/programfacts.h"
+#include "support/programtest.h"
 #include "support/windowmanager.h"
 #include "support/x11probe.h"
 #include "support/xdotool.h"
@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString Title = QStringLiteral("Morphocalcule");
+const QString Title = ProgramFacts::Name;
 constexpr int Patience = 20000; // ms
 
 QRect outerGeometry(const X11Probe::Window &window)
@@ -34,15 +34,13 @@ bool centredOnScreen(const QRect &outer)
 
 // The program's windows under the window manager that MORPHO_WINDOW_MANAGER names,
 // openbox or metacity, on the test's own X server.
-class TestWindowFrames : public QObject
+class TestWindowFrames : public ProgramTest
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void init();
-    void cleanup();
     void windowIsCentredByItsOuterFrame_data();
     void windowIsCentredByItsOuterFrame();
     void savedPositionIsTheOuterTopLeft();
@@ -56,8 +54,6 @@ private:
 
     QString m_windowManagerName;
     std::unique_ptr<WindowManager> m_windowManager;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    StartedProgram m_program;
 };
 
 void TestWindowFrames::initTestCase()
@@ -74,23 +70,11 @@ void TestWindowFrames::cleanupTestCase()
     m_windowManager.reset();
 }
 
-void TestWindowFrames::init()
-{
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-}
-
-void TestWindowFrames::cleanup()
-{
-    m_program.stop();
-    m_dir.reset();
-}
-
 // The main window as soon as it is mapped, 0 as its id when it does not come.
 X11Probe::Window TestWindowFrames::startProgram()
 {
     m_program.setProcessChannelMode(QProcess::ForwardedChannels);
-    m_program.start(ProgramCopy::in(*m_dir, QStringLiteral(MORPHO_EXECUTABLE)), {});
+    m_program.start(installedCopy(), {});
     return X11Probe::waitForMapped("TPrincipale", Title, Patience);
 }
 
@@ -173,8 +157,7 @@ void TestWindowFrames::savedPositionIsTheOuterTopLeft()
     QVERIFY(question.id);
     QVERIFY(XDoTool::pressKeys(question.id, QStringLiteral("Return")));
     QVERIFY(m_program.endsWithCodeZero());
-    const QByteArray settings =
-        FileBytes::read(m_dir->filePath(QStringLiteral("morphocalcule.INI")));
+    const QByteArray settings = settingsFile();
     const QByteArray position = "[Position]\nx=" + QByteArray::number(outer.x()) +
                                 "\ny=" + QByteArray::number(outer.y()) + "\n";
     QVERIFY2(settings.endsWith(position), settings.constData());

@@ -16,7 +16,7 @@ void HelpContext::set(QObject *object, int context)
 
 int HelpContext::of(const QObject *object)
 {
-    return object ? object->property(HelpContextProperty).toInt() : 0;
+    return object ? object->property(HelpContextProperty).toInt() : None;
 }
 
 int HelpContext::forWidget(const QWidget *widget)
@@ -27,13 +27,13 @@ int HelpContext::forWidget(const QWidget *widget)
         if (widget->isWindow())
             break;
     }
-    return 0;
+    return None;
 }
 
 int HelpContext::forMenuItem(const QMenu *menu, const QAction *item)
 {
     int context = of(item);
-    while (context == 0 && menu) {
+    while (context == None && menu) {
         context = of(menu->menuAction());
         menu = qobject_cast<const QMenu *>(menu->parentWidget());
     }

@@ -10,6 +10,10 @@ class QWidget;
 class HelpContext
 {
 public:
+    // No topic of its own: F1 over a window looks further out; a menu item's 0 is still
+    // asked for, as the menu's own help handling did.
+    static constexpr int None = 0;
+
     static void set(QObject *object, int context);
     static int of(const QObject *object);
 

@@ -77,14 +77,14 @@ QString HelpEngine::locate(const QString &file) const
     return QString();
 }
 
-bool HelpEngine::request(const QString &file, Command command, int data, const QWidget *owner)
+bool HelpEngine::request(const QString &file, HelpCommand command, int data, const QWidget *owner)
 {
     switch (command) {
-    case Context:
+    case HelpCommand::Context:
         return showContext(file, data, owner);
-    case Quit:
+    case HelpCommand::Quit:
         return quit();
-    case Contents:
+    case HelpCommand::Contents:
         return showContents(file, owner);
     }
     return false;

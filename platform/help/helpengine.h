@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/help/helpcommand.h"
+
 #include <QObject>
 #include <QStringList>
 #include <memory>
@@ -16,9 +18,6 @@ class HelpEngine : public QObject
     Q_OBJECT
 
 public:
-    // The values of the platform's help commands.
-    enum Command { Context = 1, Quit = 2, Contents = 3 };
-
     explicit HelpEngine(QObject *parent = nullptr);
     explicit HelpEngine(const QStringList &searchPath, QObject *parent = nullptr);
     ~HelpEngine() override;
@@ -32,7 +31,8 @@ public:
 
     // True when the request was carried out: the topic shown, or help closed. The owner,
     // the window asking for help, if any, decides where the help window first appears.
-    bool request(const QString &file, Command command, int data, const QWidget *owner = nullptr);
+    bool request(const QString &file, HelpCommand command, int data,
+                 const QWidget *owner = nullptr);
     bool showContents(const QString &file, const QWidget *owner = nullptr);
     bool showContext(const QString &file, int context, const QWidget *owner = nullptr);
     bool quit();

@@ -8,10 +8,17 @@
 #include <QApplication>
 #include <QMenu>
 
-HintTracker::HintTracker(const CurrentHint &currentHint, QObject *parent)
-    : QObject(parent), m_currentHint(currentHint), m_tooltips(new TooltipTracker(this)),
-      m_pointer(new PointerWatch(this))
+HintTracker::HintTracker(QObject *parent)
+    : QObject(parent), m_tooltips(new TooltipTracker(this)), m_pointer(new PointerWatch(this))
 {
+}
+
+void HintTracker::setHint(const QString &hint)
+{
+    if (hint == m_hint)
+        return;
+    m_hint = hint;
+    emit hintChanged(m_hint);
 }
 
 void HintTracker::setTooltipsEnabled(bool on)
@@ -25,14 +32,14 @@ void HintTracker::update()
     // A menu item's hint is shown whole; a separator has none.
     if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
         m_menuShown = true;
-        m_currentHint.set(HintText::of(menu->activeAction()));
+        setHint(HintText::of(menu->activeAction()));
         m_tooltips->track(nullptr);
         return;
     }
     if (m_menuShown) {
         // The highlight leaves the items as the menu closes.
         m_menuShown = false;
-        m_currentHint.set(QString());
+        setHint(QString());
         m_pointer->markChanged();
     }
     if (!m_pointer->takeChange())
@@ -40,10 +47,10 @@ void HintTracker::update()
 
     QWidget *underMouse = WidgetUnderPointer::find();
     const QString hint = HintText::inherited(underMouse);
-    if (hint != m_lastHint || m_currentHint.get() != m_lastLongPart) {
+    if (hint != m_lastHint || m_hint != m_lastLongPart) {
         m_lastHint = hint;
         m_lastLongPart = HintText::longPart(hint);
-        m_currentHint.set(m_lastLongPart);
+        setHint(m_lastLongPart);
     }
     m_tooltips->track(underMouse);
 }

@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QString>
-#include <functional>
 
 class PointerWatch;
 class TooltipTracker;
@@ -15,24 +14,26 @@ class TooltipTracker;
 class HintTracker : public QObject
 {
     Q_OBJECT
+    // The current hint, which others may set too: the tracker follows their changes
+    // through setHint() and announces its own by hintChanged().
+    Q_PROPERTY(QString hint READ hint WRITE setHint NOTIFY hintChanged)
 
 public:
-    // Reads and sets the current hint, which others may set too.
-    struct CurrentHint
-    {
-        std::function<QString()> get;
-        std::function<void(const QString &)> set;
-    };
+    explicit HintTracker(QObject *parent = nullptr);
 
-    HintTracker(const CurrentHint &currentHint, QObject *parent = nullptr);
+    QString hint() const { return m_hint; }
+    void setHint(const QString &hint);
 
     void update();
     void setTooltipsEnabled(bool on);
 
+signals:
+    void hintChanged(const QString &hint);
+
 private:
-    const CurrentHint m_currentHint;
     TooltipTracker *const m_tooltips;
     PointerWatch *const m_pointer;
+    QString m_hint;
     QString m_lastHint;
     QString m_lastLongPart;
     bool m_menuShown = false;

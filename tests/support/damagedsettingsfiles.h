@@ -1,13 +1,14 @@
 #pragma once
 
+#include "support/programfacts.h"
+
 #include <QByteArray>
 
 // Settings files damaged in the ways a reader meets, for the reader's own tests and for
 // the program's starts alike.
 namespace DamagedSettingsFiles {
 
-// The section the program stamps into every file it loads.
-inline const QByteArray VersionSection("[Morphocalcule]\nversion=1.1\n");
+inline const QByteArray VersionSection(ProgramFacts::VersionSection);
 
 // Adds the columns and one row per file:
 //   contents  the file's bytes;

@@ -1,12 +1,13 @@
 #include "support/programwindows.h"
 
+#include "support/programfacts.h"
 #include "support/xdotool.h"
 
 #include <QTest>
 
 X11Probe::Window ProgramWindows::waitForMain()
 {
-    return X11Probe::waitForMapped("TPrincipale", QStringLiteral("Morphocalcule"), Patience);
+    return X11Probe::waitForMapped(ProgramFacts::MainWindowClass, ProgramFacts::Name, Patience);
 }
 
 quint32 ProgramWindows::waitFor(const QString &caption, quint32 besides)
@@ -26,6 +27,6 @@ quint32 ProgramWindows::waitFor(const QString &caption, quint32 besides)
 bool ProgramWindows::confirmClose(const X11Probe::Window &main)
 {
     X11Probe::sendDeleteRequest(main.id);
-    const quint32 question = waitFor(QStringLiteral("Confirmation"));
+    const quint32 question = waitFor(ProgramFacts::QuestionCaption);
     return question && XDoTool::pressKeys(question, QStringLiteral("Return"));
 }

@@ -382,7 +382,7 @@ void Principale::Apropos1Click()
 void Principale::AideClick()
 {
     if (Application *app = Application::instance())
-        app->helpCommand(Application::HelpContents, 0);
+        app->helpCommand(HelpCommand::Contents, NoHelpData);
 }
 
 void Principale::Quitter1Click()
@@ -512,10 +512,10 @@ void Principale::FormClose()
 {
     Application *app = Application::instance();
     if (app)
-        app->helpCommand(Application::HelpQuit, 0);
+        app->helpCommand(HelpCommand::Quit, NoHelpData);
     saveSettings();
     if (app)
-        app->helpCommand(Application::HelpQuit, 0);
+        app->helpCommand(HelpCommand::Quit, NoHelpData);
 }
 
 bool Principale::agreesToEndSession()

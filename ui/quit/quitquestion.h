@@ -15,6 +15,7 @@ class QuitQuestion : public QDialog
 public:
     // NoAnswer: the question's loop was ended from outside, as when the program ends.
     enum Answer { NoAnswer = 0, Closed = 2, Yes = 6, No = 7 };
+    // The help file's topic for this question, the one window with a topic of its own.
     enum { HelpContext = 4 };
 
     explicit QuitQuestion(QWidget *parent = nullptr);
