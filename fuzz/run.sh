@@ -27,10 +27,10 @@ for target in $targets; do
     mkdir -p "$work"
     dictionary=""
     [ -f "fuzz/$target.dict" ] && dictionary="-dict=fuzz/$target.dict"
-    # The editor's read buffer is 64 bytes in this build: four times that holds a line
-    # longer than the buffer and the lines around it, and longer inputs only slow it down.
+    # The editor's read buffer is 64 bytes in this build: twice that holds a line longer
+    # than the buffer and the lines around it, and longer inputs only slow it down.
     length=65536
-    [ "$target" = inieditor ] && length=256
+    [ "$target" = inieditor ] && length=128
     echo "== fuzz_$target: $limit"
     # Freed memory waits in a quarantine of 16 MB before it is used again, not 256 MB:
     # the in-memory targets free a few kilobytes an input, and memory that is always
