@@ -1,3 +1,4 @@
+#include "application/errorreport.h"
 #include "platform/hints/hinttext.h"
 #include "platform/speedbar/speedbar.h"
 #include "platform/speedbar/speedbarbutton.h"
@@ -585,7 +586,7 @@ void TestPrincipale::exceptionReportAddsAFullStop()
     MessageBoxWatcher watcher;
     watcher.arm();
     bool after = false;
-    Application::guard([&] {
+    ErrorReport::guard([&] {
         throw std::runtime_error(message.toStdString());
         after = true;
     });

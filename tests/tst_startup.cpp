@@ -1,5 +1,6 @@
 #include "core/error.h"
 #include "startup/startup.h"
+#include "ui/main/principale.h"
 
 #include <QMessageBox>
 #include <QProcess>
@@ -30,9 +31,9 @@ void reportAndAnswerNextBox()
 // The child: a start-up whose main window cannot be built.
 int runFailingStartup(char *programName)
 {
-    return Startup::run(programName, []() -> std::unique_ptr<QWidget> {
+    return Startup::run(programName, []() -> std::unique_ptr<Principale> {
         QTimer::singleShot(0, &reportAndAnswerNextBox);
-        throw Error(QStringLiteral("Ressource TPrincipale non trouvée"), "ResourceNotFound");
+        throw ResourceNotFoundError(QStringLiteral("TPrincipale"));
     });
 }
 

@@ -1,8 +1,8 @@
 #include "platform/widgets/secretpanel.h"
 
 #include "core/error.h"
+#include "platform/x11/x11connection.h"
 #include "platform/x11/x11serverimage.h"
-#include "platform/x11/x11window.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -105,7 +105,7 @@ void SecretPanel::start()
         m_lineStrip = QPixmap();
         m_leadingLines = QPixmap();
         m_inkColumns = QRect();
-        throw Error(QStringLiteral("Pas assez de timers disponibles"));
+        throw OutOfTimersError();
     }
     hideChildren();
     // The buffer covers the text rectangle whole: the panel paints its own background.
@@ -260,7 +260,7 @@ void SecretPanel::placeLinesOnServer()
 {
     dropLinesOnServer();
     const qreal ratio = devicePixelRatioF();
-    if (!X11Window::available() || m_inkColumns.isEmpty() || ratio != qRound(ratio))
+    if (!X11Connection::available() || m_inkColumns.isEmpty() || ratio != qRound(ratio))
         return;
     const int scale = qRound(ratio);
     m_serverScale = scale;

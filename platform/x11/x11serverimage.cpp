@@ -1,6 +1,6 @@
 #include "platform/x11/x11serverimage.h"
 
-#include "platform/x11/x11window.h"
+#include "platform/x11/x11connection.h"
 
 #include <QImage>
 #include <xcb/xcb.h>
@@ -64,7 +64,7 @@ bool takesRgb32(xcb_connection_t *c, quint32 window)
 
 std::unique_ptr<X11ServerImage> X11ServerImage::upload(quint32 window, const QImage &image)
 {
-    xcb_connection_t *c = X11Window::connection();
+    xcb_connection_t *c = X11Connection::connection();
     if (!c || !window || image.isNull() || !takesRgb32(c, window))
         return nullptr;
     const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
