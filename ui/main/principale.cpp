@@ -42,8 +42,8 @@ namespace {
 constexpr int LabelHeight = 13;
 constexpr int EmptyLabelWidth = 3;
 
-const QColor Blue(0, 0, 255);
-const QColor Black(0, 0, 0);
+constexpr QRgb Blue = qRgb(0, 0, 255);
+constexpr QRgb Black = qRgb(0, 0, 0);
 
 QLabel *makeLabel(QWidget *parent, const QString &text, const QRect &geometry)
 {
