@@ -19,7 +19,6 @@ public:
     explicit InstanceGuard(const QString &caption, QObject *parent = nullptr);
     ~InstanceGuard() override;
 
-    quint32 applicationWindow() const { return m_applicationWindow; }
     // The application window's caption, read back from the X server.
     QString caption() const;
     void setCaption(const QString &caption);

@@ -21,9 +21,3 @@ quint32 X11Connection::root(xcb_connection_t *c)
 {
     return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
 }
-
-void X11Connection::flush()
-{
-    if (xcb_connection_t *c = connection())
-        xcb_flush(c);
-}

@@ -14,6 +14,5 @@ bool available();
 xcb_connection_t *connection();
 // The root window of the connection's first screen.
 quint32 root(xcb_connection_t *c);
-void flush();
 
 } // namespace X11Connection
