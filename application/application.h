@@ -22,8 +22,8 @@ class Application : public QApplication, public ErrorReport::Host
     Q_OBJECT
 
 public:
-    // The numbers by which the program's cursors are known, as the tool bar's items and
-    // the drag ask for them.
+    // The numbers the program's own cursors are registered under in the cursor table:
+    // the hand over the tool bar's items, the grabbing hand of a tool-bar drag.
     enum CursorNumber { HandCursor = 1, DragCursor = 14001 };
 
     // argc/argv must hold the program name only: the command line is never read.
@@ -36,7 +36,7 @@ public:
     QString title() const override;
     void setTitle(const QString &title);
     void setHelpFile(const QString &name) { m_helpFile = name; }
-    InstanceGuard &instanceGuard() const { return *m_instanceGuard; }
+    InstanceGuard &instanceGuard() { return *m_instanceGuard; }
 
     QWidget *mainWindow() const override { return m_mainWindow; }
     void setMainWindow(QWidget *window);
@@ -67,10 +67,6 @@ public:
     QCursor cursor(int number) const { return m_cursors.value(number, QCursor(Qt::ArrowCursor)); }
     void setCursor(int number, const QCursor &cursor) { m_cursors.insert(number, cursor); }
 
-    // Restores, raises and activates the program's modal window, or else the window the
-    // user worked in last: what another copy asks of this one.
-    void bringForward();
-
     // Shows the main window and runs the loop until terminate(); returns the exit code.
     int run();
     // Ends every loop running, and the run loop before it starts (an end asked for
@@ -86,6 +82,9 @@ signals:
     void idle();
 
 private:
+    // Restores, raises and activates the program's modal window, or else the window the
+    // user worked in last: what another copy asks of this one.
+    void bringForward();
     QWidget *windowToActivate() const;
     void createHintTracker();
 

@@ -1,6 +1,7 @@
 #include "ui/main/principale.h"
 
 #include "application/application.h"
+#include "application/errorreport.h"
 #include "core/error.h"
 #include "core/idealweight.h"
 #include "platform/hints/accessiblehint.h"
