@@ -68,11 +68,12 @@ QString ErrorReport::lastChanceText(const std::exception &error)
     const auto *ours = dynamic_cast<const Error *>(&error);
     const QString kind = ours ? ours->kindName() : demangledTypeName(error);
     const auto address = reinterpret_cast<quintptr>(ours ? ours->address() : nullptr);
+    constexpr int AddressDigits = 2 * sizeof(quintptr); // every digit written, as hexadecimal
     const QString message = QString::fromUtf8(error.what());
     const bool needsStop = !message.isEmpty() && !message.endsWith(u'.');
     return QStringLiteral("Exception %1 dans le module %2 à %3.\n%4%5")
         .arg(kind, executableFileName(),
-             QStringLiteral("%1").arg(address, 16, 16, QChar(u'0')).toUpper(), message,
+             QStringLiteral("%1").arg(address, AddressDigits, 16, QChar(u'0')).toUpper(), message,
              needsStop ? QStringLiteral(".") : QString());
 }
 

@@ -57,6 +57,7 @@ QMargins X11WindowManager::requestFrameExtents(quint32 window)
     // reading the property again; a window manager answers within milliseconds.
     using namespace std::chrono;
     constexpr auto Patience = milliseconds(300);
+    constexpr unsigned long PollMicroseconds = 500; // short beside the answer, long beside a read
     const auto deadline = steady_clock::now() + Patience;
     for (;;) {
         // Left, right, top, bottom.
@@ -65,7 +66,7 @@ QMargins X11WindowManager::requestFrameExtents(quint32 window)
             return QMargins(int(sides[0]), int(sides[2]), int(sides[1]), int(sides[3]));
         if (steady_clock::now() >= deadline)
             return {};
-        QThread::usleep(500);
+        QThread::usleep(PollMicroseconds);
     }
 }
 
