@@ -1,29 +1,32 @@
 #pragma once
 
+#include "application/errorreport.h"
 #include "platform/help/helpcommand.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QCursor>
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
-#include <exception>
 #include <functional>
 #include <memory>
 
 class HintTracker;
+class InstanceGuard;
 
-// The one application object: title and help file name, the hidden application window
-// by which running copies recognise each other, the current hint with its change
-// signal, the tooltip switch, the cursor table, the idle hook and the exception report.
-class Application : public QApplication, private QAbstractNativeEventFilter
+// The one application object and the application's state: title and help file name, the
+// main window, the current hint with its change signal, the tooltip switch, the cursor
+// table, the idle hook; the instance guard with the hidden application window; the run
+// loop, in which what a handler throws is reported.
+class Application : public QApplication, public ErrorReport::Host
 {
     Q_OBJECT
     Q_PROPERTY(QString hint READ hint WRITE setHint NOTIFY hintChanged)
 
 public:
-    enum { HandCursor = 1, DragCursor = 14001 };
+    // The numbers the program's own cursors are registered under in the cursor table:
+    // the hand over the tool bar's items, the grabbing hand of a tool-bar drag.
+    enum CursorNumber { HandCursor = 1, DragCursor = 14001 };
 
     // argc/argv must hold the program name only: the command line is never read.
     Application(int &argc, char **argv);
@@ -32,15 +35,12 @@ public:
     static Application *instance();
 
     // Read back from the application window's caption, as every user of the title does.
-    QString title() const;
+    QString title() const override;
     void setTitle(const QString &title);
-    QString helpFile() const { return m_helpFile; }
     void setHelpFile(const QString &name) { m_helpFile = name; }
-    quint32 applicationWindow() const { return m_applicationWindow; }
-    // Destroys the application window, the mark by which other copies see this one.
-    void withdrawApplicationWindow();
+    InstanceGuard &instanceGuard() { return *m_instanceGuard; }
 
-    QWidget *mainWindow() const { return m_mainWindow; }
+    QWidget *mainWindow() const override { return m_mainWindow; }
     void setMainWindow(QWidget *window);
 
     QString hint() const { return m_hint; }
@@ -68,25 +68,11 @@ public:
     QCursor cursor(int number) const { return m_cursors.value(number, QCursor(Qt::ArrowCursor)); }
     void setCursor(int number, const QCursor &cursor) { m_cursors.insert(number, cursor); }
 
-    // Asks the instance that owns this application window to come forward.
-    static void requestActivation(quint32 applicationWindow);
-    // Restores, raises and activates the program's modal window, or else the window the
-    // user worked in last.
-    void bringForward();
-
     // Shows the main window and runs the loop until terminate(); returns the exit code.
     int run();
     // Ends every loop running, and the run loop before it starts (an end asked for
     // during start-up, under a message box, still ends the program).
     void terminate();
-
-    // Runs one handler; what it throws is reported and the program goes on.
-    static void guard(const std::function<void()> &handler);
-    void showException(const std::exception &error);
-    static QString reportText(const std::exception &error);
-    // The report for a failure that escapes start-up; the caller then exits with 1.
-    static void showLastChanceReport(const std::exception &error);
-    static QString lastChanceText(const std::exception &error);
 
     bool notify(QObject *receiver, QEvent *event) override;
 
@@ -97,13 +83,14 @@ signals:
     void idle();
 
 private:
-    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
+    // Restores, raises and activates the program's modal window, or else the window the
+    // user worked in last: what another copy asks of this one.
+    void bringForward();
     QWidget *windowToActivate() const;
     void createHintTracker();
 
-    quint32 m_applicationWindow = 0;
-    quint32 m_activationRequest = 0; // the message type, interned once for the event filter
-    QString m_title;                 // used where there is no X server to hold it
+    std::unique_ptr<InstanceGuard> m_instanceGuard;
+    QString m_title; // used where there is no X server to hold it
     QString m_helpFile;
     QPointer<QWidget> m_mainWindow;
     QPointer<QWidget> m_lastActiveWindow;

@@ -170,5 +170,5 @@ void Settings::eraseSection(const QByteArray &section)
 void Settings::check(bool written) const
 {
     if (!written)
-        throw Error(QStringLiteral("Ne peut écrire dans %1").arg(fileName()), "SettingsWriteError");
+        throw SettingsWriteError(fileName());
 }

@@ -21,5 +21,6 @@ int main(int, char **argv)
     const DisplayWatch displayWatch(
         check, DisplayMessages::startFailure(X11Display::Failure::NotAnswering),
         DisplayMessages::sessionEnd());
-    return Startup::run(argv[0], [] { return std::make_unique<Principale>(); });
+    return Startup::run(argv[0],
+                        [] { return std::make_unique<Principale>(Principale::Step::DesignOnly); });
 }

@@ -1,17 +1,19 @@
 #include "startup/startup.h"
 
 #include "application/application.h"
+#include "application/errorreport.h"
 #include "application/instanceguard.h"
 #include "application/sessionend.h"
 #include "platform/help/helpengine.h"
 #include "platform/pixelart/pixelarticonengine.h"
 #include "platform/x11/displaywatch.h"
 #include "platform/x11/sessionclient.h"
+#include "ui/main/principale.h"
 
 #include <QPointer>
 #include <exception>
 
-int Startup::run(char *programName, const MainWindowFactory &createMainWindow)
+int Startup::run(char *programName, const MainWindowFactory &buildMainWindow)
 {
     // Qt sees the program name only, so none of its own options can be given either.
     int argumentCount = 1;
@@ -33,13 +35,16 @@ int Startup::run(char *programName, const MainWindowFactory &createMainWindow)
             return engine && engine->request(file, command, data, mainWindow);
         });
         application->setWindowIcon(PixelArtIconEngine::icon(QStringLiteral(":/MAINICON")));
-        const std::unique_ptr<QWidget> mainWindow = createMainWindow();
+        const std::unique_ptr<Principale> mainWindow = buildMainWindow();
+        // Once the design is built and before the window is created: a second instance
+        // ends before its main window has a native window or reads the settings.
+        if (application->instanceGuard().anotherInstanceRuns())
+            return 0;
+        mainWindow->create();
         DisplayWatch::startIsOverWhenShown(mainWindow.get());
         return application->run();
-    } catch (const InstanceGuard::AnotherInstanceRuns &) {
-        return 0;
     } catch (const std::exception &error) {
-        Application::showLastChanceReport(error);
+        ErrorReport::showLastChance(error);
         return 1;
     }
 }

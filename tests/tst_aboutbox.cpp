@@ -2,7 +2,7 @@
 #include "platform/pixelart/pixelartfile.h"
 #include "platform/widgets/secretpanel.h"
 #include "platform/widgets/stretchedimage.h"
-#include "platform/x11/x11window.h"
+#include "platform/x11/x11properties.h"
 #include "support/applicationtest.h"
 #include "support/artplaces.h"
 #include "support/control.h"
@@ -157,7 +157,7 @@ void TestAboutBox::window()
     QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QCOMPARE(m_box->font().pixelSize(), 11);
     QCOMPARE(QFontMetrics(m_box->font()).height(), 13);
-    QCOMPARE(X11Window::className(quint32(m_box->winId())), QByteArray("TAboutBox"));
+    QCOMPARE(X11Properties::className(quint32(m_box->winId())), QByteArray("TAboutBox"));
 
     const QList<X11Probe::Window> shown = X11Probe::find("TAboutBox", QStringLiteral("A propos"));
     QCOMPARE(shown.size(), 1);

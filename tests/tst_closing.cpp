@@ -1,6 +1,7 @@
 #include "application/application.h"
 #include "platform/speedbar/speeditem.h"
-#include "platform/x11/x11window.h"
+#include "platform/x11/x11atoms.h"
+#include "platform/x11/x11windowmanager.h"
 #include "settings/settings.h"
 #include "startup/startup.h"
 #include "support/applicationtest.h"
@@ -84,7 +85,7 @@ class DeleteRequestWatch : public QAbstractNativeEventFilter
 {
 public:
     explicit DeleteRequestWatch(quint32 window)
-        : m_window(window), m_protocols(X11Window::atom("WM_PROTOCOLS"))
+        : m_window(window), m_protocols(X11Atoms::atom("WM_PROTOCOLS"))
     {
         qApp->installNativeEventFilter(this);
     }
@@ -95,7 +96,7 @@ public:
     bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
     {
         if (type == "xcb_generic_event_t" &&
-            X11Window::isClientMessage(message, m_window, m_protocols))
+            X11WindowManager::isClientMessage(message, m_window, m_protocols))
             ++count;
         return false;
     }
@@ -720,8 +721,8 @@ void TestClosing::agreedSessionEndStopsAtOnceUnsaved()
 // window shows. A question that shows anyway is answered "&Oui", which would save.
 int runUntilTheSessionEnds(char *programName)
 {
-    return Startup::run(programName, []() -> std::unique_ptr<QWidget> {
-        auto window = std::make_unique<Principale>();
+    return Startup::run(programName, []() -> std::unique_ptr<Principale> {
+        auto window = std::make_unique<Principale>(Principale::Step::DesignOnly);
         new ModalWatcher<QuitQuestion>(
             [](QuitQuestion *question) {
                 std::printf("asked\n");

@@ -6,7 +6,6 @@
 #include "platform/widgets/spinbutton.h"
 #include "platform/widgets/spinedit.h"
 #include "platform/widgets/stretchedimage.h"
-#include "platform/x11/x11window.h"
 #include "support/applicationtest.h"
 #include "support/control.h"
 #include "support/imagecolours.h"

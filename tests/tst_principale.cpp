@@ -1,3 +1,4 @@
+#include "application/errorreport.h"
 #include "platform/hints/hinttext.h"
 #include "platform/speedbar/speedbar.h"
 #include "platform/speedbar/speedbarbutton.h"
@@ -570,7 +571,7 @@ void TestPrincipale::exceptionReportAddsAFullStop()
     QFETCH(QString, shown);
     MessageBoxWatcher watcher;
     bool after = false;
-    Application::guard([&] {
+    ErrorReport::guard([&] {
         throw std::runtime_error(message.toStdString());
         after = true;
     });

@@ -1,4 +1,4 @@
-#include "platform/x11/x11window.h"
+#include "platform/x11/x11windowmanager.h"
 #include "support/maprecorder.h"
 #include "support/programtest.h"
 #include "support/x11probe.h"
@@ -105,7 +105,7 @@ bool TestSingleInstance::startWindowManager()
     m_windowManager = true;
     return QTest::qWaitFor([openbox] { return openbox->peek(4096).contains("openbox-ready"); },
                            Patience) &&
-           X11Window::windowManagerActivates();
+           X11WindowManager::activates();
 }
 
 // As the test row's windowManager column asks.

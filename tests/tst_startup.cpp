@@ -1,6 +1,7 @@
 #include "core/error.h"
 #include "startup/startup.h"
 #include "support/modalwatcher.h"
+#include "ui/main/principale.h"
 
 #include <QMessageBox>
 #include <QProcess>
@@ -18,7 +19,7 @@ constexpr char ChildVariable[] = "MORPHO_STARTUP_CHILD";
 // and text, then answers it.
 int runFailingStartup(char *programName)
 {
-    return Startup::run(programName, []() -> std::unique_ptr<QWidget> {
+    return Startup::run(programName, []() -> std::unique_ptr<Principale> {
         // The report shows after the creation failed, while the application still lives.
         new ModalWatcher<QMessageBox>(
             [](QMessageBox *box) {
@@ -28,7 +29,7 @@ int runFailingStartup(char *programName)
                 box->button(QMessageBox::Ok)->click();
             },
             ModalDialogWatch::DefaultDeadline, qApp);
-        throw Error(QStringLiteral("Ressource TPrincipale non trouvée"), "ResourceNotFound");
+        throw ResourceNotFoundError(QStringLiteral("TPrincipale"));
     });
 }
 

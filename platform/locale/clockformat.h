@@ -24,9 +24,7 @@ public:
     // The clock format of the process locale.
     static ClockFormat fromSystemLocale();
 
-    bool leadingZero() const { return m_leadingZero; }
     QChar separator() const { return m_separator; }
-    bool twelveHours() const { return m_twelveHours; }
     QString amDesignator() const { return m_am; }
     QString pmDesignator() const { return m_pm; }
 

@@ -15,9 +15,9 @@
 //   exists only for the benchmark's rows "start-up: first painted frame" and
 //   "callgrind: instructions to first idle" (bench/, README's table).
 // Anything else is read by the toolkit as usual. A damaged picture reads as null.
-class PixelArtFile
-{
-public:
-    static QImage read(const QString &path);
-    static QImage fromBytes(const QByteArray &bytes);
-};
+namespace PixelArtFile {
+
+QImage read(const QString &path);
+QImage fromBytes(const QByteArray &bytes);
+
+} // namespace PixelArtFile

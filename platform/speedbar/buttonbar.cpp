@@ -1,6 +1,12 @@
 #include "platform/speedbar/buttonbar.h"
 
-ButtonBar::ButtonBar(QWidget *parent) : BevelPanel(Bevel::Lowered, parent) {}
+#include <QCommonStyle>
+
+ButtonBar::ButtonBar(QWidget *parent)
+    : BevelPanel(Bevel::Lowered, parent), m_frameStyle(new QCommonStyle)
+{
+    m_frameStyle->setParent(this);
+}
 
 void ButtonBar::setOptions(Options options)
 {

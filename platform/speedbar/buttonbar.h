@@ -5,6 +5,8 @@
 #include <QPoint>
 #include <QSize>
 
+class QStyle;
+
 // What a tool bar's buttons and items take from it: its options, the size of its
 // buttons and their least distance from its sides. The tool bar adds its sections,
 // wallpaper and docking on top.
@@ -30,6 +32,10 @@ public:
     // The least distance of the buttons from the bar's sides: horizontal, vertical.
     QPoint buttonOffset() const { return m_buttonOffset; }
     void setButtonOffset(QPoint offset);
+    // The style the buttons draw their frames in: one pixel, light and dark, as Qt's
+    // common style draws it; the application's style (Fusion) would draw an even grey
+    // outline instead.
+    const QStyle *frameStyle() const { return m_frameStyle; }
 
 protected:
     // Puts every button in its place, after a change of their size.
@@ -40,6 +46,7 @@ private:
     Options m_options = Options(AllowDrag | FlatButtons | GrayedButtons | TransparentButtons);
     QSize m_buttonSize{54, 54};
     QPoint m_buttonOffset{3, 3};
+    QStyle *const m_frameStyle;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(ButtonBar::Options)

@@ -4,28 +4,27 @@
 #include "platform/speedbar/glyphlayout.h"
 
 #include <QApplication>
-#include <QCommonStyle>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QStyle>
 #include <QStyleOptionFrame>
 
 namespace {
 
 // One pixel wide: light along the top and left edges, dark along the bottom and right
 // edges and in the two corners they share with the others; the other way round when
-// sunken. Qt's common style draws exactly that frame; the application's style (Fusion)
-// would draw an even grey outline instead.
-void drawFrame(QPainter &painter, const QWidget *button, bool sunken, const QPalette &palette)
+// sunken. The bar's frame style draws exactly that frame.
+void drawFrame(QPainter &painter, const QWidget *button, const QStyle *style, bool sunken,
+               const QPalette &palette)
 {
-    static QCommonStyle plainStyle;
     QStyleOptionFrame frame;
     frame.initFrom(button);
     frame.palette = palette;
     frame.lineWidth = 1;
     frame.midLineWidth = 0;
     frame.state = sunken ? QStyle::State_Sunken : QStyle::State_Raised;
-    plainStyle.drawPrimitive(QStyle::PE_Frame, &frame, &painter, button);
+    style->drawPrimitive(QStyle::PE_Frame, &frame, &painter, button);
 }
 
 bool applicationActive()
@@ -110,9 +109,9 @@ void SpeedbarButton::paintEvent(QPaintEvent *)
         // Pressed, the top and left edges take the darker shadow colour.
         QPalette pressedPalette = palette();
         pressedPalette.setColor(QPalette::Dark, palette().color(QPalette::Shadow));
-        drawFrame(painter, this, true, pressedPalette);
+        drawFrame(painter, this, m_bar->frameStyle(), true, pressedPalette);
     } else if (!idle || !options.testFlag(ButtonBar::FlatButtons)) {
-        drawFrame(painter, this, false, palette());
+        drawFrame(painter, this, m_bar->frameStyle(), false, palette());
     }
 
     QRect content = rect().adjusted(FrameWidth, FrameWidth, -FrameWidth, -FrameWidth);

@@ -7,9 +7,9 @@
 // designed pixel sizes: a narrow sans serif for the dialog font, so that every text
 // fits the box it was designed for, with the design's text height (13 at 11 pixels);
 // and a serif for titles.
-class DesignFont
-{
-public:
-    static QFont sansSerif(int pixelSize);
-    static QFont serif(int pixelSize);
-};
+namespace DesignFont {
+
+QFont sansSerif(int pixelSize);
+QFont serif(int pixelSize);
+
+} // namespace DesignFont

@@ -1,7 +1,8 @@
 #include "platform/widgets/fixeddialogframe.h"
 
 #include "platform/widgets/screencentre.h"
-#include "platform/x11/x11window.h"
+#include "platform/x11/x11properties.h"
+#include "platform/x11/x11windowmanager.h"
 
 #include <QEvent>
 #include <QWidget>
@@ -14,13 +15,14 @@ namespace {
 // Show event, which comes after Qt writes them and before the window is mapped.
 void askForFixedFrame(QWidget *window)
 {
-    quint32 functions = X11Window::MoveFunction | X11Window::CloseFunction;
+    quint32 functions = X11Properties::MoveFunction | X11Properties::CloseFunction;
     // The task bar may still put the main window away.
     if (window->windowType() == Qt::Window)
-        functions |= X11Window::MinimiseFunction;
-    X11Window::setMotifHints(quint32(window->winId()), functions,
-                             X11Window::BorderDecoration | X11Window::CaptionDecoration |
-                                 X11Window::MenuDecoration);
+        functions |= X11Properties::MinimiseFunction;
+    X11Properties::setMotifHints(quint32(window->winId()), functions,
+                                 X11Properties::BorderDecoration |
+                                     X11Properties::CaptionDecoration |
+                                     X11Properties::MenuDecoration);
 }
 
 class FrameKeeper : public QObject
@@ -75,7 +77,7 @@ void FixedDialogFrame::keepWith(QWidget *box, QWidget *owner)
 void FixedDialogFrame::centreOnScreen(QWidget *window)
 {
     // The frame is known before the window is mapped, so it opens in its place.
-    const QMargins native = X11Window::requestFrameExtents(quint32(window->winId()));
+    const QMargins native = X11WindowManager::requestFrameExtents(quint32(window->winId()));
     const qreal ratio = window->devicePixelRatioF();
     const QMargins frame(qRound(native.left() / ratio), qRound(native.top() / ratio),
                          qRound(native.right() / ratio), qRound(native.bottom() / ratio));

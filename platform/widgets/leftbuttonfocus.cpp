@@ -2,6 +2,19 @@
 
 #include <QMouseEvent>
 
+namespace {
+
+bool wouldGiveFocus(const QObject *receiver, const QEvent *event)
+{
+    if (!event->spontaneous() || !receiver->isWidgetType())
+        return false;
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+        return false;
+    return static_cast<const QMouseEvent *>(event)->button() != Qt::LeftButton;
+}
+
+} // namespace
+
 bool LeftButtonFocus::deliver(QObject *receiver, QEvent *event, const Delivery &deliver)
 {
     if (!wouldGiveFocus(receiver, event))
@@ -14,13 +27,4 @@ bool LeftButtonFocus::deliver(QObject *receiver, QEvent *event, const Delivery &
     const bool delivered = deliver(receiver, &copy);
     event->setAccepted(copy.isAccepted());
     return delivered;
-}
-
-bool LeftButtonFocus::wouldGiveFocus(const QObject *receiver, const QEvent *event)
-{
-    if (!event->spontaneous() || !receiver->isWidgetType())
-        return false;
-    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
-        return false;
-    return static_cast<const QMouseEvent *>(event)->button() != Qt::LeftButton;
 }

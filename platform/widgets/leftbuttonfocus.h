@@ -9,15 +9,12 @@ class QObject;
 // button moves it, as on the desktop the program was first written for. Qt gives that
 // focus only for a spontaneous press, so a press of another button is handed on as a
 // copy that is not one: the widget gets the same press, and the focus stays.
-class LeftButtonFocus
-{
-public:
-    using Delivery = std::function<bool(QObject *receiver, QEvent *event)>;
+namespace LeftButtonFocus {
 
-    // Hands the event to deliver(), as a copy when it is a spontaneous press or double
-    // click of a button other than the left one; the copy's acceptance is passed back.
-    static bool deliver(QObject *receiver, QEvent *event, const Delivery &deliver);
+using Delivery = std::function<bool(QObject *receiver, QEvent *event)>;
 
-private:
-    static bool wouldGiveFocus(const QObject *receiver, const QEvent *event);
-};
+// Hands the event to deliver(), as a copy when it is a spontaneous press or double
+// click of a button other than the left one; the copy's acceptance is passed back.
+bool deliver(QObject *receiver, QEvent *event, const Delivery &deliver);
+
+} // namespace LeftButtonFocus

@@ -14,7 +14,6 @@ public:
     explicit PanelStatusBar(QWidget *parent = nullptr);
 
     QLabel *addPanel(int width, Qt::Alignment alignment);
-    int panelCount() const { return int(m_panels.size()); }
     QLabel *panel(int index) const { return m_panels.at(index); }
     QString panelText(int index) const { return m_panels.at(index)->text(); }
     // Hands the text over only when it differs, so an unchanged panel is not redrawn.

@@ -1,15 +1,14 @@
 #include "platform/widgets/secretpanel.h"
 
 #include "core/error.h"
-#include "platform/x11/x11serverimage.h"
-#include "platform/x11/x11window.h"
+#include "platform/widgets/serverrollcanvas.h"
+#include "platform/widgets/toolkitrollcanvas.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
-#include <QWindow>
 #include <QtMath>
 
 SecretPanel::SecretPanel(QWidget *parent)
@@ -105,13 +104,13 @@ void SecretPanel::start()
         m_lineStrip = QPixmap();
         m_leadingLines = QPixmap();
         m_inkColumns = QRect();
-        throw Error(QStringLiteral("Pas assez de timers disponibles"));
+        throw OutOfTimersError();
     }
     hideChildren();
     // The buffer covers the text rectangle whole: the panel paints its own background.
     setAttribute(Qt::WA_OpaquePaintEvent);
     update();
-    placeLinesOnServer();
+    placeCanvas();
 }
 
 void SecretPanel::stop()
@@ -123,7 +122,7 @@ void SecretPanel::stop()
     m_lineStrip = QPixmap();
     m_leadingLines = QPixmap();
     m_inkColumns = QRect();
-    dropLinesOnServer();
+    m_canvas.reset();
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     showChildrenAgain();
     update();
@@ -251,51 +250,17 @@ void SecretPanel::redrawLines()
     m_inkColumns = inkColumns();
     m_bufferBehind = true;
     update(textRect());
-    placeLinesOnServer();
+    placeCanvas();
 }
 
-// The X server's copy of the lettered columns: the strip, and below it the lines as they
-// look when they come first. Only where the screen's pixels are whole multiples of ours.
-void SecretPanel::placeLinesOnServer()
+// The X server shows the roll where it can; the toolkit does elsewhere.
+void SecretPanel::placeCanvas()
 {
-    dropLinesOnServer();
-    const qreal ratio = devicePixelRatioF();
-    if (!X11Window::available() || m_inkColumns.isEmpty() || ratio != qRound(ratio))
-        return;
-    const int scale = qRound(ratio);
-    m_serverScale = scale;
-    const int left = m_inkColumns.left() * scale;
-    const int width = m_inkColumns.width() * scale;
-    QImage strip = m_lineStrip.toImage();
-    QImage leading = m_leadingLines.toImage();
-    strip.setDevicePixelRatio(1);
-    leading.setDevicePixelRatio(1);
-    QImage both(width, strip.height() + leading.height(), QImage::Format_RGB32);
-    QPainter painter(&both);
-    painter.drawImage(QPoint(0, 0), strip, QRect(left, 0, width, strip.height()));
-    painter.drawImage(QPoint(0, strip.height()), leading, QRect(left, 0, width, leading.height()));
-    painter.end();
-    m_linesOnServer = X11ServerImage::upload(quint32(window()->winId()), both);
-    // The toolkit's own copy of the window lags behind; where the window must be drawn
-    // again from it, the text rectangle is repainted from the buffer first.
-    if (m_linesOnServer)
-        window()->windowHandle()->installEventFilter(this);
-}
-
-void SecretPanel::dropLinesOnServer()
-{
-    if (!m_linesOnServer)
-        return;
-    m_linesOnServer.reset();
-    if (QWindow *handle = window()->windowHandle())
-        handle->removeEventFilter(this);
-}
-
-bool SecretPanel::eventFilter(QObject *, QEvent *event)
-{
-    if (event->type() == QEvent::Expose)
-        update(textRect());
-    return false;
+    m_canvas.reset();
+    m_canvas =
+        ServerRollCanvas::upload(this, m_lineStrip, m_leadingLines, m_inkColumns, textRect());
+    if (!m_canvas)
+        m_canvas = std::make_unique<ToolkitRollCanvas>(this);
 }
 
 void SecretPanel::scrollStep()
@@ -311,20 +276,9 @@ void SecretPanel::scrollStep()
 // shown as it looks when it comes first.
 void SecretPanel::showStep()
 {
-    if (m_inkColumns.isEmpty())
+    if (m_inkColumns.isEmpty() || !m_canvas)
         return;
-    const QRect area = m_inkColumns.translated(textRect().topLeft());
-    if (!m_linesOnServer) {
-        repaint(area);
-        return;
-    }
-    const int scale = m_serverScale;
-    const QPoint target = mapTo(window(), area.topLeft()) * scale;
-    const int width = area.width() * scale;
-    m_linesOnServer->copyTo(QRect(0, m_offset * scale, width, area.height() * scale), target);
-    m_linesOnServer->copyTo(
-        QRect(0, m_lineStrip.height() + m_offset * scale, width, leadingRows() * scale), target);
-    m_linesOnServer->flush();
+    m_canvas->showStep(m_inkColumns.translated(textRect().topLeft()), m_offset, leadingRows());
 }
 
 int SecretPanel::leadingRows() const

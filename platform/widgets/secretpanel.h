@@ -9,17 +9,15 @@
 #include <memory>
 
 class QTimer;
-class X11ServerImage;
+class RollCanvas;
 
 // A lowered panel that, while active, hides its children and rolls its lines of text
 // upward one pixel per tick. Each step shows the visible lines in the text rectangle in
 // one copy, so the roll does not flicker: the lines are laid out and drawn once, when the
 // roll starts, into strips that each step copies from, only over the columns that the
-// lettering reaches. Through the toolkit a step copies into an off-screen pixmap the size
-// of the text rectangle and repaints the rectangle from it; on X11 the X server keeps a
-// copy of the strips and a step is a copy onto the window from there, the pixmap being
-// drawn only when the toolkit paints the panel. The pixmap exists only while the roll is
-// active.
+// lettering reaches. A canvas shows the steps (the X server where it can, else the toolkit);
+// the panel draws a step into an off-screen pixmap the size of the text rectangle when
+// the toolkit paints it. The pixmap exists only while the roll is active.
 class SecretPanel : public BevelPanel
 {
     Q_OBJECT
@@ -72,7 +70,6 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void start();
@@ -84,8 +81,7 @@ private:
     QPixmap drawnLeadingLines() const;
     QRect inkColumns() const;
     void redrawLines();
-    void placeLinesOnServer();
-    void dropLinesOnServer();
+    void placeCanvas();
     void drawLines() const;
     void showStep();
     int leadingRows() const;
@@ -105,9 +101,8 @@ private:
     mutable bool m_bufferBehind = false; // the offset moved since the buffer was drawn
     QPixmap m_lineStrip;
     QPixmap m_leadingLines;
-    QRect m_inkColumns; // in the text rectangle, its whole height
-    std::unique_ptr<X11ServerImage> m_linesOnServer;
-    int m_serverScale = 1; // screen pixels per pixel of ours, where the server holds the lines
+    QRect m_inkColumns;                   // in the text rectangle, its whole height
+    std::unique_ptr<RollCanvas> m_canvas; // while the roll is active
     QList<QPointer<QWidget>> m_shownChildren;
     QPointer<QWidget> m_focusBeforeRoll;
     bool m_pressed = false;

@@ -24,8 +24,6 @@ public:
     // Clamps to the bounds, writes two decimals; replaces the text only if it differs.
     void setValue(double value);
 
-    double minValue() const { return m_minValue; }
-    double maxValue() const { return m_maxValue; }
     double increment() const { return m_increment; }
     void setMinValue(double value) { m_minValue = value; }
     void setMaxValue(double value) { m_maxValue = value; }

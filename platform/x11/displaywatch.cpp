@@ -1,6 +1,6 @@
 #include "platform/x11/displaywatch.h"
 
-#include "platform/x11/x11window.h"
+#include "platform/x11/x11connection.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -223,7 +223,7 @@ void closeCheckConnection()
 // As soon as the application object has its connection, and until it lets it go.
 void followToolkit()
 {
-    xcb_connection_t *c = X11Window::connection();
+    xcb_connection_t *c = X11Connection::connection();
     toolkitConnection = c;
     toolkitFd = c ? xcb_get_file_descriptor(c) : -1;
 }

@@ -1,6 +1,6 @@
 #include "platform/x11/pointerwatch.h"
 
-#include "platform/x11/x11window.h"
+#include "platform/x11/x11pointer.h"
 
 #include <QCoreApplication>
 
@@ -66,7 +66,7 @@ bool PointerWatch::eventFilter(QObject *, QEvent *event)
 
 bool PointerWatch::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
 {
-    if (!m_changed && eventType == "xcb_generic_event_t" && X11Window::isPointerEvent(message))
+    if (!m_changed && eventType == "xcb_generic_event_t" && X11Pointer::isPointerEvent(message))
         m_changed = true;
     return false;
 }

@@ -30,8 +30,6 @@ public:
                   QObject *parent = nullptr);
     ~SessionClient() override;
 
-    bool isConnected() const { return m_connection != nullptr; }
-
 signals:
     void sessionEnds();
 

@@ -1,6 +1,7 @@
 #include "platform/x11/widgetunderpointer.h"
 
-#include "platform/x11/x11window.h"
+#include "platform/x11/x11connection.h"
+#include "platform/x11/x11pointer.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -29,18 +30,18 @@ QWidget *innermostAt(QWidget *window, const QPoint &globalPosition)
 
 QWidget *WidgetUnderPointer::find()
 {
-    if (!X11Window::available()) {
+    if (!X11Connection::available()) {
         const QPoint position = QCursor::pos();
         QWidget *window = QApplication::topLevelAt(position);
         return window ? innermostAt(window, position) : nullptr;
     }
     QPoint native;
     quint32 id = 0;
-    if (!X11Window::queryPointer(&native, &id))
+    if (!X11Pointer::query(&native, &id))
         return nullptr;
     QWidget *window = id ? QWidget::find(id) : nullptr;
     for (int depth = 1; id && !window && depth < MaxFrameDepth; ++depth) {
-        id = X11Window::childAt(id, native);
+        id = X11Pointer::childAt(id, native);
         window = id ? QWidget::find(id) : nullptr;
     }
     if (!window || !window->isWindow())

@@ -1,9 +1,9 @@
 #include "platform/x11/x11serverimage.h"
 
-#include "platform/x11/x11window.h"
+#include "platform/x11/x11connection.h"
+#include "platform/x11/x11reply.h"
 
 #include <QImage>
-#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <memory>
@@ -11,8 +11,6 @@
 namespace {
 
 constexpr uint8_t TrueColourDepth = 24;
-
-template <typename T> using Reply = std::unique_ptr<T, decltype(&free)>;
 
 const xcb_visualtype_t *visualOf(const xcb_setup_t *setup, xcb_visualid_t id)
 {
@@ -43,10 +41,9 @@ bool storesPixelsInThirtyTwoBits(const xcb_setup_t *setup, uint8_t depth)
 // of QImage::Format_RGB32.
 bool takesRgb32(xcb_connection_t *c, quint32 window)
 {
-    const Reply<xcb_get_geometry_reply_t> geometry(
-        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr), &free);
-    const Reply<xcb_get_window_attributes_reply_t> attributes(
-        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr), &free);
+    const auto geometry = X11Reply::take(c, xcb_get_geometry(c, window), xcb_get_geometry_reply);
+    const auto attributes =
+        X11Reply::take(c, xcb_get_window_attributes(c, window), xcb_get_window_attributes_reply);
     if (!geometry || !attributes || geometry->depth != TrueColourDepth)
         return false;
     const xcb_setup_t *setup = xcb_get_setup(c);
@@ -64,7 +61,7 @@ bool takesRgb32(xcb_connection_t *c, quint32 window)
 
 std::unique_ptr<X11ServerImage> X11ServerImage::upload(quint32 window, const QImage &image)
 {
-    xcb_connection_t *c = X11Window::connection();
+    xcb_connection_t *c = X11Connection::connection();
     if (!c || !window || image.isNull() || !takesRgb32(c, window))
         return nullptr;
     const QImage pixels = image.convertToFormat(QImage::Format_RGB32);

@@ -1,6 +1,6 @@
 #include "support/windowmanager.h"
 
-#include "platform/x11/x11window.h"
+#include "platform/x11/x11windowmanager.h"
 #include "support/missingtool.h"
 
 #include <QFile>
@@ -40,7 +40,7 @@ QString WindowManager::start()
     m_process.start(command.first(), command.mid(1));
     if (!m_process.waitForStarted())
         return m_name + QStringLiteral(" did not start");
-    if (!QTest::qWaitFor([] { return X11Window::windowManagerActivates(); }, Patience))
+    if (!QTest::qWaitFor([] { return X11WindowManager::activates(); }, Patience))
         return m_name + QStringLiteral(" did not announce itself on the root window");
     return {};
 }

@@ -1,6 +1,8 @@
 #include "support/x11probe.h"
 
-#include "platform/x11/x11window.h"
+#include "platform/x11/x11atoms.h"
+#include "platform/x11/x11properties.h"
+#include "platform/x11/x11windowmanager.h"
 
 #include <QGuiApplication>
 #include <QHash>
@@ -63,7 +65,7 @@ QByteArray windowType(xcb_window_t id)
 {
     xcb_connection_t *c = connection();
     const auto cookie =
-        xcb_get_property(c, 0, id, X11Window::atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 0, 1);
+        xcb_get_property(c, 0, id, X11Atoms::atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 0, 1);
     Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, nullptr), &std::free);
     if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
         return {};
@@ -77,8 +79,8 @@ X11Probe::Window describe(xcb_window_t id)
     xcb_connection_t *c = connection();
     X11Probe::Window window;
     window.id = id;
-    window.className = X11Window::className(id);
-    window.caption = X11Window::caption(id);
+    window.className = X11Properties::className(id);
+    window.caption = X11Properties::caption(id);
     Reply<xcb_get_window_attributes_reply_t> attributes(
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr), &std::free);
     window.mapped = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
@@ -279,7 +281,7 @@ namespace {
 QList<quint32> cardinals(quint32 window, const char *name, xcb_atom_t type, uint32_t maxCount)
 {
     xcb_connection_t *c = connection();
-    const auto cookie = xcb_get_property(c, 0, window, X11Window::atom(name), type, 0, maxCount);
+    const auto cookie = xcb_get_property(c, 0, window, X11Atoms::atom(name), type, 0, maxCount);
     Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, nullptr), &std::free);
     if (!reply || reply->format != 32)
         return {};
@@ -301,7 +303,7 @@ QMargins X11Probe::frameExtents(quint32 window)
 bool X11Probe::iconic(quint32 window)
 {
     enum { IconicState = 3 };
-    const QList<quint32> state = cardinals(window, "WM_STATE", X11Window::atom("WM_STATE"), 2);
+    const QList<quint32> state = cardinals(window, "WM_STATE", X11Atoms::atom("WM_STATE"), 2);
     return !state.isEmpty() && state.first() == IconicState;
 }
 
@@ -322,8 +324,8 @@ QList<QByteArray> X11Probe::allowedActions(quint32 window)
 QString X11Probe::shownCaption(quint32 window)
 {
     xcb_connection_t *c = connection();
-    const auto cookie = xcb_get_property(c, 0, window, X11Window::atom("_NET_WM_NAME"),
-                                         X11Window::atom("UTF8_STRING"), 0, 256);
+    const auto cookie = xcb_get_property(c, 0, window, X11Atoms::atom("_NET_WM_NAME"),
+                                         X11Atoms::atom("UTF8_STRING"), 0, 256);
     Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, nullptr), &std::free);
     if (!reply || reply->format != 8)
         return {};
@@ -335,7 +337,7 @@ QImage X11Probe::icon(quint32 window)
 {
     xcb_connection_t *c = connection();
     // Width, height, then ARGB pixels, as 32-bit values; 64 x 64 icons fit in this length.
-    const auto cookie = xcb_get_property(c, 0, window, X11Window::atom("_NET_WM_ICON"),
+    const auto cookie = xcb_get_property(c, 0, window, X11Atoms::atom("_NET_WM_ICON"),
                                          XCB_ATOM_CARDINAL, 0, 2 + 64 * 64);
     Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, nullptr), &std::free);
     if (!reply || reply->format != 32)
@@ -373,8 +375,8 @@ X11Probe::Cursor X11Probe::cursor()
 
 void X11Probe::sendDeleteRequest(quint32 window)
 {
-    X11Window::sendClientMessage(window, X11Window::atom("WM_PROTOCOLS"),
-                                 {X11Window::atom("WM_DELETE_WINDOW"), XCB_CURRENT_TIME});
+    X11WindowManager::sendClientMessage(window, X11Atoms::atom("WM_PROTOCOLS"),
+                                        {X11Atoms::atom("WM_DELETE_WINDOW"), XCB_CURRENT_TIME});
 }
 
 namespace {
@@ -385,7 +387,7 @@ void askWindowManager(quint32 window, const char *request, std::initializer_list
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
     event.window = window;
-    event.type = X11Window::atom(request);
+    event.type = X11Atoms::atom(request);
     std::copy(values.begin(), values.end(), event.data.data32);
     xcb_send_event(connection(), 0, root(),
                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
@@ -401,7 +403,7 @@ constexpr quint32 FromTaskBar = 2;
 void X11Probe::requestActivation(quint32 window)
 {
     // Without a window manager to ask, the focus is given as a click would not give it.
-    if (!X11Window::windowManagerActivates()) {
+    if (!X11WindowManager::activates()) {
         xcb_set_input_focus(connection(), XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
         xcb_flush(connection());
         return;
@@ -430,7 +432,7 @@ quint32 X11Probe::inputFocus()
 quint32 X11Probe::activeWindow()
 {
     xcb_connection_t *c = connection();
-    const xcb_atom_t active = X11Window::atom("_NET_ACTIVE_WINDOW");
+    const xcb_atom_t active = X11Atoms::atom("_NET_ACTIVE_WINDOW");
     Reply<xcb_get_property_reply_t> reply(
         xcb_get_property_reply(c, xcb_get_property(c, 0, root(), active, XCB_ATOM_WINDOW, 0, 1),
                                nullptr),

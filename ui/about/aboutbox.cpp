@@ -1,6 +1,6 @@
 #include "ui/about/aboutbox.h"
 
-#include "application/application.h"
+#include "application/errorreport.h"
 #include "platform/hints/accessiblehint.h"
 #include "platform/hints/hinttext.h"
 #include "platform/pixelart/pixelartfile.h"
@@ -11,8 +11,9 @@
 #include "platform/widgets/fixeddialogframe.h"
 #include "platform/widgets/secretpanel.h"
 #include "platform/widgets/stretchedimage.h"
-#include "platform/x11/x11window.h"
+#include "platform/x11/x11properties.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -72,8 +73,8 @@ AboutBox::AboutBox(QWidget *parent)
     createLabels();
     createOkButton();
 
-    X11Window::setWindowClass(quint32(winId()), QCoreApplication::applicationName().toLocal8Bit(),
-                              "TAboutBox");
+    X11Properties::setWindowClass(quint32(winId()),
+                                  QCoreApplication::applicationName().toLocal8Bit(), "TAboutBox");
 }
 
 void AboutBox::createPanel()
@@ -88,7 +89,7 @@ void AboutBox::createPanel()
     SecretPanel1->setTextStyle(SecretPanel::TextStyle::Engraved);
     SecretPanel1->setAlignment(Qt::AlignHCenter);
     connect(SecretPanel1, &SecretPanel::clicked, this,
-            [this] { Application::guard([this] { SecretPanel1Click(); }); });
+            [this] { ErrorReport::guard([this] { SecretPanel1Click(); }); });
 
     ProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));
     ProgramIcon->setGeometry(16, 14, 50, 50);
@@ -97,7 +98,7 @@ void AboutBox::createPanel()
     AccessibleHint::set(ProgramIcon, QStringLiteral("Click !|"));
     HintText::setShowHint(ProgramIcon, true);
     connect(ProgramIcon, &StretchedImage::clicked, this,
-            [this] { Application::guard([this] { ProgramIconClick(); }); });
+            [this] { ErrorReport::guard([this] { ProgramIconClick(); }); });
 }
 
 void AboutBox::createLabels()

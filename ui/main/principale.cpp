@@ -1,7 +1,7 @@
 #include "ui/main/principale.h"
 
 #include "application/application.h"
-#include "application/instanceguard.h"
+#include "application/errorreport.h"
 #include "core/error.h"
 #include "core/idealweight.h"
 #include "platform/hints/accessiblehint.h"
@@ -20,7 +20,7 @@
 #include "platform/widgets/fixeddialogframe.h"
 #include "platform/widgets/panelstatusbar.h"
 #include "platform/widgets/spinedit.h"
-#include "platform/x11/x11window.h"
+#include "platform/x11/x11properties.h"
 #include "settings/settings.h"
 #include "ui/about/aboutbox.h"
 #include "ui/quit/quitquestion.h"
@@ -43,8 +43,8 @@ namespace {
 constexpr int LabelHeight = 13;
 constexpr int EmptyLabelWidth = 3;
 
-const QColor Blue(0, 0, 255);
-const QColor Black(0, 0, 0);
+constexpr QRgb Blue = qRgb(0, 0, 255);
+constexpr QRgb Black = qRgb(0, 0, 0);
 
 QLabel *makeLabel(QWidget *parent, const QString &text, const QRect &geometry)
 {
@@ -81,7 +81,12 @@ void fitLabelToText(QLabel *label)
 
 } // namespace
 
-Principale::Principale(QWidget *parent)
+Principale::Principale(QWidget *parent) : Principale(Step::DesignOnly, parent)
+{
+    create();
+}
+
+Principale::Principale(Step, QWidget *parent)
     : QWidget(parent, FixedDialogFrame::flags(Qt::Window)),
       Label4(makeLabel(withDesignFont(this), QString(), {210, 178, EmptyLabelWidth, LabelHeight})),
       Label5(makeLabel(this, QStringLiteral("Pour cette taille le poids idéal est de :"),
@@ -112,20 +117,20 @@ Principale::Principale(QWidget *parent)
     createSpeedBar();
     createClock();
     createPopupMenu();
-    // The last component: when another instance runs, start-up ends here.
-    PBJustOne1 = new InstanceGuard(this);
-    PBJustOne1->setObjectName(QStringLiteral("PBJustOne1"));
+}
 
+void Principale::create()
+{
     qApp->installEventFilter(this);
     if (Application *app = Application::instance()) {
         app->setMainWindow(this);
         app->setSessionEndQuestion([this] { return agreesToEndSession(); });
     }
     // The native window exists from here on, hidden, already marked with its class.
-    X11Window::setWindowClass(quint32(winId()), QCoreApplication::applicationName().toLocal8Bit(),
-                              "TPrincipale");
+    X11Properties::setWindowClass(quint32(winId()),
+                                  QCoreApplication::applicationName().toLocal8Bit(), "TPrincipale");
 
-    Application::guard([this] { FormCreate(); });
+    ErrorReport::guard([this] { FormCreate(); });
 }
 
 Principale::~Principale()
@@ -168,7 +173,7 @@ void Principale::createHeightPanel()
     Edit1->setValue(Edit1->value());
     Edit1->setValue(160);
     connect(Edit1, &QLineEdit::textChanged, this,
-            [this] { Application::guard([this] { RadioButton1Click(); }); });
+            [this] { ErrorReport::guard([this] { RadioButton1Click(); }); });
 }
 
 void Principale::createSexPanel()
@@ -190,7 +195,7 @@ void Principale::createSexPanel()
         connect(button, &QRadioButton::toggled, this, [this](bool checked) {
             updateRadioTabStops();
             if (checked)
-                Application::guard([this] { RadioButton1Click(); });
+                ErrorReport::guard([this] { RadioButton1Click(); });
         });
     }
     updateRadioTabStops();
@@ -219,10 +224,10 @@ void Principale::createClock()
     // Never early, and on the moments the toolkit wakes anyway (a blinking text cursor).
     Timer1->setInterval(1000);
     connect(Timer1, &AlignedTimer::timeout, this,
-            [this] { Application::guard([this] { Timer1Timer(); }); });
+            [this] { ErrorReport::guard([this] { Timer1Timer(); }); });
     Timer1->start();
     if (!Timer1->isActive())
-        throw Error(QStringLiteral("Pas assez de timers disponibles"), "OutOfResources");
+        throw OutOfTimersError();
 }
 
 void Principale::createSpeedBar()
@@ -293,7 +298,7 @@ QAction *Principale::addCommand(const QString &name, const QString &caption, con
         // Qt flips a checkable item before it reports the click; the handler owns the mark.
         if (action->isCheckable())
             action->setChecked(!action->isChecked());
-        Application::guard([this, handler] { (this->*handler)(); });
+        ErrorReport::guard([this, handler] { (this->*handler)(); });
     });
     return action;
 }
@@ -489,7 +494,7 @@ void Principale::closeRequest()
 {
     if (m_asking)
         return;
-    Application::guard([this] {
+    ErrorReport::guard([this] {
         bool canClose = true;
         FormCloseQuery(canClose);
         if (!canClose)

@@ -6,7 +6,6 @@
 
 class AlignedTimer;
 class BevelPanel;
-class InstanceGuard;
 class PanelStatusBar;
 class QAction;
 class QLabel;
@@ -27,7 +26,13 @@ class Principale : public QWidget
 public:
     enum { ClientWidth = 427, ClientHeight = 232 };
 
+    // Built from its design and created at once.
     explicit Principale(QWidget *parent = nullptr);
+    // Start-up builds the window from its design alone, runs the instance check, and only
+    // then has it created: its native window made and its creation handler run.
+    enum class Step { DesignOnly };
+    Principale(Step, QWidget *parent = nullptr);
+    void create();
     ~Principale() override;
 
     // Asked when the desktop session is about to end: the quit question alone.
@@ -95,7 +100,6 @@ private:
     QAction *Informations = nullptr;
     QAction *N2 = nullptr;
     QAction *Quitter2 = nullptr;
-    InstanceGuard *PBJustOne1 = nullptr;
 
     ClockFormat m_clockFormat = ClockFormat::fromSystemLocale();
     bool m_asking = false;

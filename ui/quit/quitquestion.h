@@ -13,7 +13,9 @@ class QuitQuestion : public QDialog
     Q_OBJECT
 
 public:
-    // NoAnswer: the question's loop was ended from outside, as when the program ends.
+    // The standard message dialog's numbers for its answers, which the closing steps
+    // compare with. NoAnswer: the question's loop was ended from outside, as when the
+    // program ends.
     enum Answer { NoAnswer = 0, Closed = 2, Yes = 6, No = 7 };
     // The help file's topic for this question, the one window with a topic of its own.
     enum { HelpContext = 4 };
