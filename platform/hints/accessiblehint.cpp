@@ -18,28 +18,7 @@ bool showsCaption(const QWidget *widget)
     return button && !button->text().isEmpty();
 }
 
-} // namespace
-
-void AccessibleHint::set(QObject *object, const QString &hint)
-{
-    HintText::store(object, hint);
-    if (auto *widget = qobject_cast<QWidget *>(object))
-        describeTree(widget);
-    else if (qobject_cast<QAction *>(object))
-        AccessibleMenuItem::install();
-}
-
-void AccessibleHint::describeTree(QWidget *widget)
-{
-    describe(widget);
-    for (QObject *child : widget->children()) {
-        auto *inner = qobject_cast<QWidget *>(child);
-        if (inner && !inner->isWindow() && HintText::of(inner).isEmpty())
-            describeTree(inner);
-    }
-}
-
-void AccessibleHint::describe(QWidget *widget)
+void describe(QWidget *widget)
 {
     const QString hint = HintText::inherited(widget);
     if (hint.isEmpty())
@@ -52,4 +31,25 @@ void AccessibleHint::describe(QWidget *widget)
     if (description.isEmpty() && captioned && !own.isEmpty())
         description = HintText::shortPart(own);
     widget->setAccessibleDescription(description);
+}
+
+void describeTree(QWidget *widget)
+{
+    describe(widget);
+    for (QObject *child : widget->children()) {
+        auto *inner = qobject_cast<QWidget *>(child);
+        if (inner && !inner->isWindow() && HintText::of(inner).isEmpty())
+            describeTree(inner);
+    }
+}
+
+} // namespace
+
+void AccessibleHint::set(QObject *object, const QString &hint)
+{
+    HintText::store(object, hint);
+    if (auto *widget = qobject_cast<QWidget *>(object))
+        describeTree(widget);
+    else if (qobject_cast<QAction *>(object))
+        AccessibleMenuItem::install();
 }

@@ -3,7 +3,6 @@
 #include <QString>
 
 class QObject;
-class QWidget;
 
 // Hints told to screen readers: over a control a reader says its name, then its long
 // hint as the description ("Taille — Entrer votre taille en cm (mini 100 cm).").
@@ -12,14 +11,10 @@ class QWidget;
 // hint without a long part still describes a captioned control by its short part, as
 // the tooltip would ("Ok — Refermer cet écran"). Popup menu items are named by their
 // caption and described by their hint.
-class AccessibleHint
-{
-public:
-    // Gives a widget or a menu action its hint: the widget and the controls inside it
-    // that inherit the hint are described anew.
-    static void set(QObject *object, const QString &hint);
+namespace AccessibleHint {
 
-private:
-    static void describeTree(QWidget *widget);
-    static void describe(QWidget *widget);
-};
+// Gives a widget or a menu action its hint: the widget and the controls inside it that
+// inherit the hint are described anew.
+void set(QObject *object, const QString &hint);
+
+} // namespace AccessibleHint
