@@ -57,7 +57,8 @@ public:
     bool helpContext(int context) { return helpCommand(HelpCommand::Context, context); }
 
     // Asked when the desktop session is about to end (shut down or log off): true lets
-    // it end, as it does when nothing asks.
+    // it end, as it does when nothing asks. sessionEndWithdrawn() tells the question that
+    // the end it is asking about was called off meanwhile.
     using SessionEndQuestion = std::function<bool()>;
     void setSessionEndQuestion(const SessionEndQuestion &question)
     {
@@ -79,6 +80,7 @@ public:
 signals:
     void hintChanged();
     void showHintChanged(bool on);
+    void sessionEndWithdrawn();
     // The queue has become empty; the hint under the mouse is recomputed here.
     void idle();
 

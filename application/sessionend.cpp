@@ -44,6 +44,9 @@ SessionEnd::SessionEnd(const QByteArray &sessionManager)
         },
         this);
     connect(sessionClient, &SessionClient::sessionEnds, this, &SessionEnd::endNow);
+    if (Application *app = Application::instance())
+        connect(sessionClient, &SessionClient::shutdownWithdrawn, app,
+                &Application::sessionEndWithdrawn);
     // On a quit event Qt would first try to close the windows, which would run the
     // closing steps.
     QCoreApplication::instance()->installEventFilter(this);

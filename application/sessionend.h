@@ -8,8 +8,8 @@ class QSocketNotifier;
 // Ends the program at once, with exit code 0 and without the closing steps (no help
 // command, no saving), when the desktop session ends (the session manager's die) or
 // when the process receives SIGTERM or SIGHUP. Before a shutdown or logout it lets the
-// application's session-end question answer the session manager. One at a time per
-// process.
+// application's session-end question answer the session manager, and withdraws that
+// question when the shutdown is cancelled before the answer. One at a time per process.
 class SessionEnd : public QObject
 {
     Q_OBJECT

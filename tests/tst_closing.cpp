@@ -672,6 +672,8 @@ void TestClosing::sessionEndAsksTheQuestionOnly_data()
     QTest::newRow("Oui lets the session end") << "Oui" << true;
     QTest::newRow("close box lets the session end") << "close box" << true;
     QTest::newRow("Non keeps the program") << "Non" << false;
+    // The shutdown cancelled while the question is open: nobody awaits its answer.
+    QTest::newRow("withdrawn keeps the program") << "withdrawn" << false;
 }
 
 void TestClosing::sessionEndAsksTheQuestionOnly()
@@ -686,11 +688,14 @@ void TestClosing::sessionEndAsksTheQuestionOnly()
                                             control<QPushButton>(question, "yesButton")->click();
                                         else if (answer == u"Non")
                                             control<QPushButton>(question, "noButton")->click();
+                                        else if (answer == u"withdrawn")
+                                            emit Application::instance()->sessionEndWithdrawn();
                                         else
                                             X11Probe::sendDeleteRequest(quint32(question->winId()));
                                     });
     QCOMPARE(m_questions, 1);
     QCOMPARE(agreed, agrees);
+    QVERIFY(!openQuestion());
     // No closing steps: the program neither saves nor ends by itself.
     QCOMPARE(code, int(StillRunning));
     QVERIFY(m_help.isEmpty());

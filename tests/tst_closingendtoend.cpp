@@ -3,6 +3,7 @@
 #include "support/programfacts.h"
 #include "support/programtest.h"
 #include "support/programwindows.h"
+#include "support/scriptedsessionmanager.h"
 #include "support/windowmanager.h"
 #include "support/x11probe.h"
 #include "support/xdotool.h"
@@ -59,7 +60,7 @@ bool quitWithYes(quint32 main)
 
 // The built program's closing as the desktop asks for it: close requests that come while
 // the quit question is open, with and without a window manager, and a session manager's
-// checkpoints and shutdowns.
+// checkpoints, shutdowns and shutdowns cancelled.
 class TestClosingEndToEnd : public ProgramTest
 {
     Q_OBJECT
@@ -70,6 +71,7 @@ private slots:
     void secondCloseRequestWhileAskingIsIgnored();
     void sessionCheckpointAsksNothing();
     void sessionShutdownAsksFirst();
+    void cancelledShutdownWithdrawsTheQuestion();
     void sessionManagerGoingAwayLeavesTheProgramRunning();
 
 private:
@@ -231,6 +233,43 @@ void TestClosingEndToEnd::sessionShutdownAsksFirst()
     QVERIFY(program->endsWithCodeZero());
     QVERIFY(session.ends());
     QCOMPARE(settingsFile(), VersionOnly);
+}
+
+// Another client refused while the program's question was open: the manager cancels the
+// shutdown. The question goes by itself and nothing of the shutdown is left: no answer
+// for the manager, which awaits none, the settings untouched, the program in use.
+void TestClosingEndToEnd::cancelledShutdownWithdrawsTheQuestion()
+{
+    ScriptedSessionManager manager;
+    QCOMPARE(manager.start(), QString());
+    StartedProgram *program = start(manager.clientEnvironment());
+    const X11Probe::Window main = ProgramWindows::waitForMain();
+    QVERIFY(main.id);
+    QTRY_COMPARE(manager.log(), QStringList{"registered"});
+
+    manager.shutdown();
+    QVERIFY(ProgramWindows::waitFor(ProgramFacts::QuestionCaption));
+    QCOMPARE(manager.log(), (QStringList{"registered", "interact request"}));
+    manager.cancelShutdown();
+    QTRY_VERIFY(XDoTool::shownWindows(ProgramFacts::QuestionCaption).isEmpty());
+    QTRY_COMPARE(manager.log(), (QStringList{"registered", "interact request", "save done"}));
+    QCOMPARE(program->state(), QProcess::Running);
+    QVERIFY(mainWindow().mapped);
+    QCOMPARE(settingsFile(), VersionOnly);
+
+    // The next shutdown asks afresh and gets its answer.
+    manager.shutdown();
+    quint32 question = ProgramWindows::waitFor(ProgramFacts::QuestionCaption);
+    QVERIFY(question);
+    QVERIFY(XDoTool::pressKeys(question, QStringLiteral("n")));
+    QTRY_COMPARE(manager.log().mid(3),
+                 (QStringList{"interact request", "interact done, cancel", "save done"}));
+    manager.cancelShutdown();
+
+    // The window answers its user as before; its own question closes it as ever.
+    QVERIFY(quitWithYes(main.id));
+    QVERIFY(program->endsWithCodeZero());
+    QVERIFY(settingsFile().startsWith(VersionOnly + "\n[Informations]\nstatus=1\n\n[Position]\n"));
 }
 
 // Without its session manager the program goes on as if it had never had one.

@@ -125,7 +125,6 @@ void SessionClient::processMessages()
 // to save.
 void SessionClient::saveYourself(bool shutdown, bool mayInteract)
 {
-    m_shutdownCancelled = false;
     if (shutdown && mayInteract && m_mayEnd &&
         SmcInteractRequest(smc(m_connection), SmDialogNormal, &Callbacks::interact, this))
         m_saving = Saving::WaitingToInteract;
@@ -139,19 +138,29 @@ void SessionClient::askThenAnswer()
         return;
     m_saving = Saving::Interacting;
     const bool agrees = m_mayEnd();
-    // The manager may have gone, or ended the session, while the user was asked.
+    // The manager may have gone, ended the session or cancelled the shutdown while the
+    // user was asked.
     if (!m_connection || m_saving != Saving::Interacting)
         return;
-    SmcInteractDone(smc(m_connection), !agrees && !m_shutdownCancelled);
+    SmcInteractDone(smc(m_connection), !agrees);
     saveDone();
 }
 
+// The save still owes its done, but an interaction's end is not told to a manager that
+// has left the shutdown: it awaits none.
 void SessionClient::shutdownCancelled()
 {
-    m_shutdownCancelled = true;
-    // Its turn to ask will not come.
-    if (m_saving == Saving::WaitingToInteract)
+    switch (m_saving) {
+    case Saving::No:
+        break;
+    case Saving::WaitingToInteract: // its turn to ask will not come
         saveDone();
+        break;
+    case Saving::Interacting:
+        saveDone();
+        emit shutdownWithdrawn();
+        break;
+    }
 }
 
 void SessionClient::saveDone()

@@ -9,7 +9,9 @@ class QSocketNotifier;
 // The program's client of the X session manager (XSMP, over libSM). A checkpoint is
 // answered at once as done: the program keeps no session state. Before a shutdown or a
 // logout that lets clients interact, it asks `mayEnd` and cancels the shutdown when the
-// answer is no. The session's end itself is reported by sessionEnds().
+// answer is no; a shutdown cancelled while the answer is awaited is reported by
+// shutdownWithdrawn(), and that answer is then not given. The session's end itself is
+// reported by sessionEnds().
 //
 // The toolkit has a client of its own but tells its users nothing of whether a save
 // request comes with a shutdown, so it must not connect: takeManagerAddress() keeps the
@@ -32,6 +34,8 @@ public:
 
 signals:
     void sessionEnds();
+    // The shutdown that `mayEnd` is being asked about is no more: its question may go.
+    void shutdownWithdrawn();
 
 private:
     struct Callbacks; // libSM's, in the source file
@@ -51,5 +55,4 @@ private:
     QSocketNotifier *m_notifier = nullptr;
     MayEnd m_mayEnd;
     Saving m_saving = Saving::No;
-    bool m_shutdownCancelled = false;
 };

@@ -527,7 +527,16 @@ bool Principale::agreesToEndSession()
 {
     if (m_asking)
         return false;
+    // A shutdown cancelled while the question is open leaves it nobody to answer.
+    QMetaObject::Connection withdrawal;
+    if (Application *app = Application::instance()) {
+        withdrawal = connect(app, &Application::sessionEndWithdrawn, this, [this] {
+            if (auto *question = findChild<QuitQuestion *>(QString(), Qt::FindDirectChildrenOnly))
+                question->withdraw();
+        });
+    }
     bool canClose = true;
     FormCloseQuery(canClose);
+    disconnect(withdrawal);
     return canClose;
 }

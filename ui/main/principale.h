@@ -35,7 +35,8 @@ public:
     void create();
     ~Principale() override;
 
-    // Asked when the desktop session is about to end: the quit question alone.
+    // Asked when the desktop session is about to end: the quit question alone, withdrawn
+    // if the end is called off before the answer.
     bool agreesToEndSession();
 
 private slots:

@@ -128,6 +128,11 @@ void QuitQuestion::showHelp()
         app->helpContext(HelpContext);
 }
 
+void QuitQuestion::withdraw()
+{
+    done(NoAnswer);
+}
+
 void QuitQuestion::reject()
 {
     done(No);

@@ -15,7 +15,7 @@ class QuitQuestion : public QDialog
 public:
     // The standard message dialog's numbers for its answers, which the closing steps
     // compare with. NoAnswer: the question's loop was ended from outside, as when the
-    // program ends.
+    // program ends or the question is withdrawn.
     enum Answer { NoAnswer = 0, Closed = 2, Yes = 6, No = 7 };
     // The help file's topic for this question, the one window with a topic of its own.
     enum { HelpContext = 4 };
@@ -26,6 +26,8 @@ public:
     static int ask(QWidget *parent);
 
 public slots:
+    // Nobody awaits the answer any more: the question closes unanswered.
+    void withdraw();
     // What Esc does in a dialog: here it answers "&Non".
     void reject() override;
 
